@@ -1,0 +1,15 @@
+// The usage screen: full screen over the user's screen until a key when
+// standard input and output are terminals, plain lines otherwise.
+#pragma once
+
+#include <string>
+
+// The program's name without directory and extension, as shown on the usage
+// line ("D:\UTIL\KORVALEN.EXE" gives "KORVALEN").
+std::string short_program_name(const char* argv0);
+
+// The help text as plain lines on standard output, no key awaited.
+void print_help_text(const char* argv0);
+
+// The full-screen form where both ends are terminals, else the plain form.
+void show_help_screen(const char* argv0);

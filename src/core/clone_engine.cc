@@ -1,0 +1,3 @@
+#include "core/clone_engine.h"
+// STUB
+void clone_into_pattern(const char*) {}

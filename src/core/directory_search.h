@@ -1,0 +1,29 @@
+// The program's single directory search: ordinary files only (no
+// directories, links or hidden dot files), names matched against a pattern
+// with "?" (one character) and "*" (any run) without regard to case, one
+// match after the other in directory order (names in byte order, so that a
+// listing is the same every time). A pattern may carry a directory part
+// ("sub/*.mod"); the match's path then names the file in that directory.
+#pragma once
+
+#include <cstdint>
+
+constexpr int found_name_slot = 256;
+constexpr int found_path_slot = 300;
+
+struct found_file_record {
+  char name[found_name_slot];  // the bare name as it stands on disk
+  char path[found_path_slot];  // the pattern's directory part joined to name
+  uint32_t size;               // 32-bit size; larger files read as 0xFFFFFFFF
+};
+
+extern found_file_record found_file;
+
+// Starts a search; true and found_file filled when a file matches.
+bool find_first_file(const char* pattern);
+
+// The next match of the running search; false when none is left.
+bool find_next_file();
+
+// True when name matches pattern ("?" and "*", case ignored). Pure.
+bool wildcard_match(const char* pattern, const char* name);

@@ -1,0 +1,49 @@
+// The file layer between the program and the platform: open for update,
+// create, positioned reads and writes, close, and the safe replacement of a
+// whole file. Names resolve as on the simulator's file system: the exact name
+// first, then the first name in directory order that matches it without
+// regard to case. Symbolic links are never followed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <sys/types.h>
+
+// A handle of the file layer; -1 when no file is open.
+using file_handle = int;
+
+// Opens an existing regular file for reading and writing without changing its
+// length ("r+b"). A file without any write permission bit counts as
+// read-only, as on the simulator's system, and does not open, whoever runs
+// the program. -1 on failure.
+file_handle open_for_update(const char* name);
+
+// Reads up to n bytes at offset; returns the count read (short at end of
+// file, 0 on error).
+size_t read_at(file_handle f, long offset, void* buf, size_t n);
+
+// Writes n bytes at offset with one positioned write; false on failure or a
+// short write.
+bool write_at(file_handle f, long offset, const void* buf, size_t n);
+
+// The file's current length, or -1.
+long file_length(file_handle f);
+
+// Closes; false when the close reports an error.
+bool close_file(file_handle f);
+
+// Replaces the whole content of name (creating it when missing) with data,
+// never leaving a half-written file: the content is written to a new file
+// beside it, flushed, given the old file's permissions and moved into place.
+// Refused (false, nothing changed) when the file is read-only, is a link or
+// not a regular file, or its directory is not writable.
+bool replace_file(const char* name, const void* data, size_t n);
+
+// The name as it stands on disk for name, resolved as above; when no file
+// matches, name itself. Fits out_size or returns false.
+bool resolve_name(const char* name, char* out, size_t out_size);
+
+// The positioned write that write_at and replace_file use. Tests replace it
+// to inject failures (a full disk).
+using positioned_write_fn = ssize_t (*)(int fd, const void* buf, size_t n, off_t offset);
+extern positioned_write_fn positioned_write;

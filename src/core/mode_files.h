@@ -1,0 +1,28 @@
+// The mode file and template file formats and the six operations that move
+// them between disk and the program state. A mode file is 518 bytes; a
+// template is the 518-byte clone mask and 50 little-endian flag words (618
+// bytes); a legacy template has 25 words (568 bytes) and is upgraded in place.
+#pragma once
+
+// Reads mask and flags from name; false (state unchanged) when it does not
+// open for update.
+bool load_template(const char* name);
+
+// Upgrades a 568-byte template in place to 618 bytes and leaves it in the
+// program state; ends the program with a message when it cannot be opened.
+void upgrade_legacy_template(const char* name);
+
+// Writes template_name (618 bytes); false after the bell.
+bool save_template();
+
+// Zeroes mask and flags, then saves them as save_template does.
+bool create_empty_template();
+
+// Reads source_image from name; false (image unchanged) when it does not open.
+bool load_source_mode(const char* name);
+
+// Writes source_image back into the existing source_name; false after the bell.
+bool save_source_mode();
+
+// The bell: character 7 on standard output (through the console).
+void sound_bell();

@@ -1,0 +1,21 @@
+#include "core/program_exit.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+std::function<void(int)> end_hook;
+void (*cleanup_fn)() = nullptr;
+}  // namespace
+
+void set_program_end_hook(std::function<void(int)> hook) { end_hook = std::move(hook); }
+
+void set_program_cleanup(void (*cleanup)()) { cleanup_fn = cleanup; }
+
+void end_program(int status) {
+  if (end_hook) end_hook(status);
+  if (cleanup_fn) cleanup_fn();
+  std::fflush(stdout);
+  std::exit(status);
+}

@@ -1,0 +1,30 @@
+// The one program-wide record: names, target list, the source mode image,
+// the clone mask and the window flags. Zeroed at start; every operation of
+// the program reads and writes it directly.
+#pragma once
+
+#include <cstdint>
+
+constexpr int mode_size = 518;             // a mode file, byte for byte
+constexpr int template_size = 618;         // clone mask + 50 flag words
+constexpr int legacy_template_size = 568;  // clone mask + 25 flag words
+constexpr int flag_count = 50;
+constexpr int legacy_flag_count = 25;
+constexpr int name_slot = 35;  // 34 characters and the string end
+constexpr int max_targets = 50;
+
+struct program_state {
+  char template_name[name_slot];
+  char source_name[name_slot];
+  char targets[max_targets][name_slot];
+  int16_t target_count;
+  int16_t menu_enabled;
+  uint8_t source_image[mode_size];
+  uint8_t clone_mask[mode_size];
+  int16_t window_flags[flag_count];
+};
+
+extern program_state program;
+
+// Zeroes the whole record, as at program start.
+void reset_program_state();

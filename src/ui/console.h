@@ -1,0 +1,67 @@
+// The console: one 80x25 screen of code page 437 cells with an active text
+// window, current and normal attributes, a video mode and a cursor, and the
+// operations every screen is drawn with. Positions are 1-based; the cursor
+// and move_cursor are relative to the active window, the rectangles of
+// save_screen_rect / restore_screen_rect are absolute.
+//
+// Until a full-screen back end is in use the console is a plain stream:
+// output goes to standard output as text, keys come from standard input.
+#pragma once
+
+#include <cstdint>
+
+constexpr int screen_width = 80;
+constexpr int screen_height = 25;
+
+// Key codes the screens use; an extended key reads as 0, then its scan code.
+enum : int {
+  key_backspace = 8,
+  key_enter = 13,
+  key_escape = 27,
+  key_space = 32,
+  scan_home = 71,
+  scan_up = 72,
+  scan_pgup = 73,
+  scan_left = 75,
+  scan_right = 77,
+  scan_end = 79,
+  scan_down = 80,
+  scan_pgdn = 81,
+  scan_insert = 82,
+  scan_delete = 83,
+  scan_f1 = 59,  // F1..F10 are 59..68
+};
+
+// read_key's answer when standard input has ended in a plain-stream run.
+constexpr int key_end_of_input = -1;
+
+struct screen_state {
+  uint8_t left, top, right, bottom;
+  uint8_t attribute, normal_attribute;
+  uint8_t video_mode;
+  uint8_t height, width;
+  uint8_t cursor_x, cursor_y;  // relative to the window
+};
+
+void set_text_window(int left, int top, int right, int bottom);
+void move_cursor(int x, int y);
+void clear_text_window();
+void print_at_cursor(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void put_char(int c);
+void set_text_attribute(uint8_t attribute);
+void save_screen_rect(int left, int top, int right, int bottom, uint8_t* buffer);
+void restore_screen_rect(int left, int top, int right, int bottom, const uint8_t* buffer);
+void query_screen_state(screen_state* state);
+void set_video_mode(int mode);
+int read_key();
+int read_key_echo();
+bool key_waiting();
+void wait_seconds(int n);
+void draw_double_frame(int left, int top, int right, int bottom);
+
+// True while a full-screen back end (terminal or headless) is in use.
+bool console_is_full_screen();
+
+// Switches to the terminal back end when standard input and output are both
+// terminals; false (plain stream kept) otherwise.
+bool console_open_terminal();

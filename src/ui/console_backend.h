@@ -1,0 +1,40 @@
+// The narrow seam between the console model and a platform: a back end
+// shows the model's cells, delivers keys, rings the bell and waits. The
+// plain stream, the terminal and the headless back ends implement it.
+#pragma once
+
+#include <cstdint>
+
+struct console_cell {
+  uint8_t ch;
+  uint8_t attr;
+};
+
+// A key from a back end: a character code 0..255, an extended key as
+// key_extended | scan code, or key_none.
+constexpr int key_extended = 0x100;
+constexpr int key_none = -2;
+constexpr int key_input_ended = -1;
+
+struct console_backend {
+  virtual ~console_backend() = default;
+  // False for the plain stream: output then goes to write_text.
+  virtual bool full_screen() const = 0;
+  // Plain stream output of one byte (10 line break, 13, 8, 7 as they are).
+  virtual void write_text(uint8_t c) { (void)c; }
+  // Shows the model: 25 rows of 80 cells, cursor at absolute column, row.
+  virtual void present(const console_cell* cells, int cursor_col, int cursor_row) = 0;
+  // The next key; blocks when wait is true, else key_none when none waits.
+  virtual int next_key(bool wait) = 0;
+  virtual void bell() = 0;
+  virtual void pause_seconds(int n) = 0;
+  // Gives the terminal back (normal mode, cursor, main screen).
+  virtual void shut_down() {}
+};
+
+// Puts a back end in place (nullptr: the plain stream). The console does not
+// own it. The model keeps its cells.
+void use_console_backend(console_backend* backend);
+
+// The model's cells, row by row (for back ends and tests).
+const console_cell* console_cells();

@@ -1,0 +1,21 @@
+// The source mode's value of each template window as text in the editor's
+// lines, and the stepping of that value in source_image by the value keys.
+#pragma once
+
+#include <cstdint>
+
+#include "core/template_windows.h"
+
+constexpr int window_line_size = 70;
+constexpr int value_column = 32;
+constexpr int status_column = 44;
+
+// One display line per template window (name, value text, status text).
+extern char window_lines[window_count][window_line_size];
+
+// Writes window w's value text (if any) and status text into its line.
+void format_window_value(int16_t window);
+
+// Steps window w's value in source_image: direction '=' up, '-' down, any
+// other no step; coarse 0 fine, 1 coarse.
+void adjust_window_value(int16_t window, int16_t direction, int16_t coarse);
