@@ -1,0 +1,82 @@
+// Menu items 2 and 5: single-choice pickers for the template and the source
+// mode. SPACE takes the highlighted file's name and loads the file at once;
+// ESC leaves everything as it was. Legacy templates met while scanning are
+// upgraded on disk.
+#include <cstring>
+
+#include "core/directory_search.h"
+#include "core/mode_files.h"
+#include "core/program_state.h"
+#include "core/slot_text.h"
+#include "ui/console.h"
+#include "ui/pickers.h"
+
+picker_list template_list;
+picker_list source_list;
+
+// The upgrade works on the program state and may end the program; the
+// name is copied out first, as the upgrade is free to search on its own.
+static bool counts_template_file() {
+  if (found_file.size == legacy_template_size) {
+    char path[found_path_slot];
+    copy_to_slot(path, found_file.path);
+    upgrade_legacy_template(path);
+    return true;
+  }
+  return found_file.size == template_size;
+}
+
+static bool build_template_entry(file_handle, char* slot) {
+  return copy_to_slot(slot, 20, found_file.name);
+}
+
+static bool build_source_entry(file_handle file, char* slot) { return build_titled_entry(file, slot, 0); }
+
+static const list_scan template_scan = {"*.mct", 20, counts_template_file, template_size, build_template_entry};
+static const list_scan source_scan = {"*.mod", 50, nullptr, mode_size, build_source_entry};
+
+static const char* const template_help[3] = {
+    "  (Pg)Up & (Pg)Down Arrow Keys Select Template File  ",
+    nullptr,
+    "  [SPACE] Accepts Template File <ESC> Exits to Menu  ",
+};
+static const char* const source_help[3] = {
+    "   (Pg)Up & (Pg)Down Arrow Keys Select Source Mode   ",
+    nullptr,
+    "  [SPACE] Accepts Source Mode   <ESC> Exits to Menu  ",
+};
+
+// Runs the key loop; true when SPACE accepted an entry, its name in name.
+static bool choose_entry(picker_list& list, char* name) {
+  for (;;) {
+    int code = next_list_key(list);
+    if (browse_list(list, code)) continue;
+    if (code == key_escape) return false;
+    if (code == key_space && list.count > 0) {
+      entry_file_name(list_entry(list, list.current), name);
+      return true;
+    }
+  }
+}
+
+void pick_template_file() {
+  open_list_browser(template_list, template_scan, template_help);
+  char name[longest_listed_name + 1];
+  if (!choose_entry(template_list, name)) return;
+  copy_to_slot(program.template_name, name);
+  if (load_template(program.template_name)) return;
+  set_text_attribute(7);
+  clear_text_window();
+  print_at_cursor("\n     Unable to read mode template file %s", program.template_name);
+  read_key_echo();
+}
+
+void pick_source_mode() {
+  open_list_browser(source_list, source_scan, source_help);
+  char name[longest_listed_name + 1];
+  if (!choose_entry(source_list, name)) return;
+  copy_to_slot(program.source_name, name);
+  if (load_source_mode(program.source_name)) return;
+  clear_text_window();
+  print_at_cursor("\nUnable to read mode source file %s", program.source_name);
+}

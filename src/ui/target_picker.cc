@@ -1,0 +1,88 @@
+// Menu item 7: the mode files of the directory with their titles, any
+// number of them marked; leaving replaces the target list with the marked
+// names, or with "*.mod" after the user marked them all with A.
+#include <cstring>
+
+#include "core/directory_search.h"
+#include "core/program_state.h"
+#include "core/slot_text.h"
+#include "ui/console.h"
+#include "ui/pickers.h"
+
+picker_list target_list;
+int16_t all_marked;
+
+constexpr char mark_chosen = 16;
+constexpr int target_name_position = 2;
+
+static bool build_target_entry(file_handle file, char* slot) {
+  return build_titled_entry(file, slot, target_name_position);
+}
+
+static const list_scan target_scan = {"*.mod", 50, nullptr, mode_size, build_target_entry};
+
+static const char* const target_help[3] = {
+    "   (Pg)Up & (Pg)Down Arrow Keys Select Target Mode   ",
+    "  [C] or [c] Clears All         [A] or [a] Sets All  ",
+    "  [SPACE] Toggles Target Mode   <ESC> Exits to Menu  ",
+};
+
+static bool is_marked(int k) { return list_entry(target_list, k)[0] == mark_chosen; }
+
+static void toggle_current_mark() {
+  if (target_list.count == 0) return;
+  char* entry = list_entry(target_list, target_list.current);
+  if (entry[0] == mark_chosen) {
+    entry[0] = ' ';
+    all_marked = 0;
+  } else {
+    entry[0] = mark_chosen;
+  }
+}
+
+static void mark_every_entry(char mark) {
+  for (int k = 0; k < target_list.count; ++k) list_entry(target_list, k)[0] = mark;
+  set_text_attribute(7);
+  draw_page(target_list, page_top(target_list), true);
+}
+
+// Only the first max_targets entries of the list can become targets.
+static void rebuild_target_list() {
+  program.target_count = 0;
+  copy_to_slot(program.targets[0], "NONE");
+  if (all_marked) {
+    copy_to_slot(program.targets[0], "*.mod");
+    program.target_count = 1;
+    return;
+  }
+  for (int k = 0; k < target_list.count && k < max_targets; ++k) {
+    if (!is_marked(k)) continue;
+    char name[longest_listed_name + 1];
+    entry_file_name(list_entry(target_list, k) + target_name_position, name);
+    copy_to_slot(program.targets[program.target_count], name);
+    ++program.target_count;
+  }
+}
+
+void pick_target_modes() {
+  static uint8_t saved_screen[screen_width * screen_height * 2];
+  save_screen_rect(1, 1, screen_width, screen_height, saved_screen);
+  open_list_browser(target_list, target_scan, target_help);
+  for (;;) {
+    int code = next_list_key(target_list);
+    if (browse_list(target_list, code)) continue;
+    if (code == key_escape) break;
+    if (code == key_space) toggle_current_mark();
+    if (code == 'A' || code == 'a') {
+      mark_every_entry(mark_chosen);
+      all_marked = 1;
+    }
+    if (code == 'C' || code == 'c') {
+      mark_every_entry(' ');
+      all_marked = 0;
+    }
+  }
+  rebuild_target_list();
+  restore_screen_rect(1, 1, screen_width, screen_height, saved_screen);
+  set_text_attribute(7);
+}
