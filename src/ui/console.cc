@@ -1,24 +1,279 @@
 #include "ui/console.h"
-#include "ui/console_backend.h"
-// STUB
+
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
-void set_text_window(int, int, int, int) {}
-void move_cursor(int, int) {}
-void clear_text_window() {}
-void print_at_cursor(const char* format, ...) { va_list a; va_start(a, format); vprintf(format, a); va_end(a); }
-void put_char(int c) { putchar(c); }
-void set_text_attribute(uint8_t) {}
-void save_screen_rect(int, int, int, int, uint8_t*) {}
-void restore_screen_rect(int, int, int, int, const uint8_t*) {}
-void query_screen_state(screen_state*) {}
-void set_video_mode(int) {}
-int read_key() { return getchar(); }
-int read_key_echo() { return read_key(); }
-bool key_waiting() { return true; }
-void wait_seconds(int) {}
-void draw_double_frame(int, int, int, int) {}
-bool console_is_full_screen() { return false; }
-bool console_open_terminal() { return false; }
-void use_console_backend(console_backend*) {}
-const console_cell* console_cells() { return nullptr; }
+
+#include "core/program_exit.h"
+#include "ui/console_backend.h"
+#include "ui/console_model.h"
+
+namespace {
+
+constexpr uint8_t start_attribute = 7;
+constexpr int start_video_mode = 3;
+
+console_cell cells[screen_width * screen_height];
+int win_left = 1, win_top = 1, win_right = screen_width, win_bottom = screen_height;
+uint8_t attribute = start_attribute;
+uint8_t normal_attribute = start_attribute;
+int video_mode = start_video_mode;
+int cursor_x = 1, cursor_y = 1;  // relative to the window
+int held_scan = -1;              // second half of an extended key
+int held_key = key_none;         // a key that key_waiting took from the back end
+console_backend* backend = nullptr;
+bool cleanup_registered = false;
+
+int win_width() { return win_right - win_left + 1; }
+int win_height() { return win_bottom - win_top + 1; }
+
+console_cell& cell_at(int col, int row) { return cells[(row - 1) * screen_width + (col - 1)]; }
+
+void console_cleanup() {
+  if (backend) {
+    backend->present(cells, win_left + cursor_x - 1, win_top + cursor_y - 1);
+    backend->shut_down();
+  }
+  std::fflush(stdout);
+}
+
+console_backend* current() {
+  if (!backend) backend = plain_stream_backend();
+  if (!cleanup_registered) {
+    set_program_cleanup(console_cleanup);
+    cleanup_registered = true;
+  }
+  return backend;
+}
+
+void fill_window(uint8_t attr) {
+  for (int row = win_top; row <= win_bottom; ++row)
+    for (int col = win_left; col <= win_right; ++col) cell_at(col, row) = {' ', attr};
+}
+
+void scroll_window_up() {
+  for (int row = win_top; row < win_bottom; ++row)
+    for (int col = win_left; col <= win_right; ++col) cell_at(col, row) = cell_at(col, row + 1);
+  for (int col = win_left; col <= win_right; ++col) cell_at(col, win_bottom) = {' ', attribute};
+}
+
+void next_row() {
+  cursor_x = 1;
+  if (++cursor_y > win_height()) {
+    scroll_window_up();
+    cursor_y = win_height();
+  }
+}
+
+bool valid_rect(int left, int top, int right, int bottom) {
+  return left >= 1 && left <= right && right <= screen_width && top >= 1 && top <= bottom &&
+         bottom <= screen_height;
+}
+
+void present_now() {
+  current()->present(cells, win_left + cursor_x - 1, win_top + cursor_y - 1);
+}
+
+int take_key(bool wait) {
+  if (held_key != key_none) {
+    int k = held_key;
+    held_key = key_none;
+    return k;
+  }
+  present_now();
+  return current()->next_key(wait);
+}
+
+// Writes one frame cell at a window-relative position, when inside.
+void frame_cell(int x, int y, uint8_t ch) {
+  if (x < 1 || x > win_width() || y < 1 || y > win_height()) return;
+  cell_at(win_left + x - 1, win_top + y - 1) = {ch, attribute};
+}
+
+}  // namespace
+
+void reset_console_model() {
+  for (auto& c : cells) c = {' ', start_attribute};
+  win_left = win_top = 1;
+  win_right = screen_width;
+  win_bottom = screen_height;
+  attribute = normal_attribute = start_attribute;
+  video_mode = start_video_mode;
+  cursor_x = cursor_y = 1;
+  held_scan = -1;
+  held_key = key_none;
+}
+
+void use_console_backend(console_backend* b) {
+  backend = b;
+  current();
+}
+
+const console_cell* console_cells() { return cells; }
+
+void set_text_window(int left, int top, int right, int bottom) {
+  if (!valid_rect(left, top, right, bottom)) return;
+  win_left = left;
+  win_top = top;
+  win_right = right;
+  win_bottom = bottom;
+  cursor_x = cursor_y = 1;
+}
+
+void move_cursor(int x, int y) {
+  if (x < 1 || x > win_width() || y < 1 || y > win_height()) return;
+  cursor_x = x;
+  cursor_y = y;
+}
+
+void clear_text_window() {
+  fill_window(attribute);
+  cursor_x = cursor_y = 1;
+}
+
+void print_at_cursor(const char* format, ...) {
+  char text[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  for (const char* p = text; *p; ++p) put_char(static_cast<unsigned char>(*p));
+}
+
+void put_char(int c) {
+  uint8_t ch = static_cast<uint8_t>(c);
+  console_backend* b = current();
+  if (ch == 0) return;
+  if (!b->full_screen()) {
+    b->write_text(ch);
+    return;
+  }
+  switch (ch) {
+    case 10:
+      next_row();
+      return;
+    case 13:
+      cursor_x = 1;
+      return;
+    case 8:
+      if (cursor_x > 1) --cursor_x;
+      return;
+    case 7:
+      b->bell();
+      return;
+    default:
+      cell_at(win_left + cursor_x - 1, win_top + cursor_y - 1) = {ch, attribute};
+      if (++cursor_x > win_width()) next_row();
+  }
+}
+
+void set_text_attribute(uint8_t a) { attribute = a; }
+
+void save_screen_rect(int left, int top, int right, int bottom, uint8_t* buffer) {
+  if (!valid_rect(left, top, right, bottom) || !buffer) return;
+  for (int row = top; row <= bottom; ++row)
+    for (int col = left; col <= right; ++col) {
+      *buffer++ = cell_at(col, row).ch;
+      *buffer++ = cell_at(col, row).attr;
+    }
+}
+
+void restore_screen_rect(int left, int top, int right, int bottom, const uint8_t* buffer) {
+  if (!valid_rect(left, top, right, bottom) || !buffer) return;
+  for (int row = top; row <= bottom; ++row)
+    for (int col = left; col <= right; ++col) {
+      cell_at(col, row) = {buffer[0], buffer[1]};
+      buffer += 2;
+    }
+}
+
+void query_screen_state(screen_state* s) {
+  s->left = static_cast<uint8_t>(win_left);
+  s->top = static_cast<uint8_t>(win_top);
+  s->right = static_cast<uint8_t>(win_right);
+  s->bottom = static_cast<uint8_t>(win_bottom);
+  s->attribute = attribute;
+  s->normal_attribute = normal_attribute;
+  s->video_mode = static_cast<uint8_t>(video_mode);
+  s->height = screen_height;
+  s->width = screen_width;
+  s->cursor_x = static_cast<uint8_t>(cursor_x);
+  s->cursor_y = static_cast<uint8_t>(cursor_y);
+}
+
+void set_video_mode(int mode) {
+  if (!(mode >= 0 && mode <= 3) && mode != 7) return;
+  win_left = win_top = 1;
+  win_right = screen_width;
+  win_bottom = screen_height;
+  attribute = normal_attribute;
+  if (mode != video_mode) {
+    video_mode = mode;
+    fill_window(normal_attribute);
+  }
+  cursor_x = cursor_y = 1;
+}
+
+int read_key() {
+  if (held_scan >= 0) {
+    int scan = held_scan;
+    held_scan = -1;
+    return scan;
+  }
+  int k = take_key(true);
+  if (k == key_input_ended || k == key_none) return key_end_of_input;
+  if (k & key_extended) {
+    held_scan = k & 0xFF;
+    return 0;
+  }
+  return k & 0xFF;
+}
+
+int read_key_echo() {
+  int k = read_key();
+  if (k > 0) put_char(k);
+  return k;
+}
+
+bool key_waiting() {
+  if (held_scan >= 0 || held_key != key_none) return true;
+  int k = take_key(false);
+  if (k == key_none) return false;
+  held_key = k;
+  return true;
+}
+
+void wait_seconds(int n) {
+  if (n <= 0) return;
+  present_now();
+  current()->pause_seconds(n);
+}
+
+void draw_double_frame(int left, int top, int right, int bottom) {
+  clear_text_window();
+  int inner = right - left - 3;
+  frame_cell(left + 1, top + 1, 201);
+  for (int i = 0; i < inner; ++i) frame_cell(left + 2 + i, top + 1, 205);
+  frame_cell(right - 1, top + 1, 187);
+  for (int row = top + 2; row <= bottom - 2; ++row) {
+    frame_cell(left + 1, row, 186);
+    frame_cell(right - 1, row, 186);
+  }
+  frame_cell(left + 1, bottom - 1, 200);
+  for (int i = 0; i < inner; ++i) frame_cell(left + 2 + i, bottom - 1, 205);
+  frame_cell(right - 1, bottom - 1, 188);
+  move_cursor(right, bottom - 1);
+}
+
+bool console_is_full_screen() { return current()->full_screen(); }
+
+bool console_open_terminal() {
+  if (current()->full_screen()) return true;
+  if (!isatty(0) || !isatty(1)) return false;
+  console_backend* terminal = open_terminal_backend();
+  if (!terminal) return false;
+  std::fflush(stdout);
+  use_console_backend(terminal);
+  return true;
+}
