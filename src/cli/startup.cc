@@ -1,3 +1,19 @@
 #include "cli/startup.h"
-// STUB
-int run_korvalen(int, char**) { return 0; }
+
+#include "cli/startup_steps.h"
+#include "core/program_state.h"
+#include "core/slot_text.h"
+
+int run_korvalen(int argc, char** argv) {
+  program.menu_enabled = 1;
+  program.target_count = 0;
+  copy_to_slot(program.template_name, "korvalen.mct");
+  copy_to_slot(program.source_name, "mode1.mod");
+
+  scan_arguments(argc, argv);
+  if (program.target_count == 0) copy_to_slot(program.targets[0], "NONE");
+
+  load_template_stage();
+  load_source_stage();
+  hand_over();
+}

@@ -1,0 +1,119 @@
+// The left-to-right scan of the command line: options by their first two
+// characters (letters in either case), -t and -s with the name that follows,
+// every other argument a target entry tested by its first match.
+#include <cctype>
+#include <cstring>
+
+#include "cli/help_screen.h"
+#include "cli/startup_steps.h"
+#include "core/directory_search.h"
+#include "core/program_exit.h"
+#include "core/program_state.h"
+#include "core/slot_text.h"
+#include "core/version.h"
+#include "ui/console.h"
+
+namespace {
+
+// 'h', 'd', 't' or 's' for an option, 0 for a target entry.
+char option_letter(const char* arg) {
+  if (arg[0] != '-' || arg[1] == '\0') return 0;
+  char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1])));
+  return std::strchr("hdts", letter) ? letter : 0;
+}
+
+[[noreturn]] void show_help_and_stop(const char* argv0) {
+  show_help_screen(argv0);
+  end_program(0);
+}
+
+// The name after -t or -s: present and not beginning with "-".
+const char* option_name(int argc, char** argv, int i) {
+  if (i + 1 >= argc || argv[i + 1][0] == '-') show_help_and_stop(argv[0]);
+  return argv[i + 1];
+}
+
+void take_template(const char* argv0, const char* arg) {
+  if (contains(arg, ".") && !contains(arg, ".mct")) show_help_and_stop(argv0);
+  if (!complete_name(program.template_name, arg, ".mct")) {
+    print_at_cursor("\n%s: name too long for a template (34 characters at most).\n", arg);
+    end_program(0);
+  }
+  test_template_on_disk(program.template_name);
+}
+
+void take_source(const char* argv0, const char* arg) {
+  if (contains(arg, "?") || contains(arg, "*")) show_help_and_stop(argv0);
+  if (contains(arg, ".") && !contains(arg, ".mod")) show_help_and_stop(argv0);
+  if (!complete_name(program.source_name, arg, ".mod")) {
+    print_at_cursor("\n%s: name too long for a source mode (34 characters at most).\n", arg);
+    end_program(0);
+  }
+  if (!find_first_file(program.source_name)) {
+    print_at_cursor("\nCannot find %s.\n", program.source_name);
+    end_program(0);
+  }
+  if (found_file.size != mode_size) {
+    print_at_cursor("\n%s is not a valid source file.\n", program.source_name);
+    end_program(0);
+  }
+}
+
+void take_target(const char* arg) {
+  if (program.target_count >= max_targets) {
+    print_at_cursor("\n%s: too many target modes (50 at most), left out.\n", arg);
+    return;
+  }
+  char(&entry)[name_slot] = program.targets[program.target_count];
+  if (!complete_name(entry, arg, ".mod")) {
+    print_at_cursor("\n%s: name too long for a target mode (34 characters at most).\n", arg);
+    return;
+  }
+  if (!find_first_file(entry)) {
+    print_at_cursor("\nCannot find %s\n", entry);
+    return;
+  }
+  if (found_file.size != mode_size) {
+    print_at_cursor("\n%s is not a valid mode file.\n", entry);
+    return;
+  }
+  ++program.target_count;
+}
+
+}  // namespace
+
+bool complete_name(char (&slot)[name_slot], const char* arg, const char* extension) {
+  char name[name_slot];
+  if (!copy_to_slot(name, arg)) return false;
+  if (!contains(name, extension) && !append_to_slot(name, extension)) return false;
+  copy_to_slot(slot, name);
+  return true;
+}
+
+void scan_arguments(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--help") == 0) show_help_and_stop(argv[0]);
+    if (std::strcmp(arg, "--version") == 0) {
+      print_at_cursor("Korvalen %s\n", program_version);
+      end_program(0);
+    }
+    switch (option_letter(arg)) {
+      case 'h':
+        show_help_and_stop(argv[0]);
+      case 'd':
+        program.menu_enabled = 0;
+        break;
+      case 't':
+        take_template(argv[0], option_name(argc, argv, i));
+        ++i;
+        break;
+      case 's':
+        take_source(argv[0], option_name(argc, argv, i));
+        ++i;
+        break;
+      default:
+        take_target(arg);
+    }
+  }
+}

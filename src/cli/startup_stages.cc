@@ -1,0 +1,61 @@
+// The stages after the scan: the template (upgrade, load or the offer to
+// create it), the source mode, and the hand-over to the menu or the batch
+// run over the target list.
+#include <cstdio>
+
+#include "cli/startup_steps.h"
+#include "core/clone_engine.h"
+#include "core/directory_search.h"
+#include "core/mode_files.h"
+#include "core/program_exit.h"
+#include "core/program_state.h"
+#include "ui/configuration_menu.h"
+#include "ui/console.h"
+
+void test_template_on_disk(const char* name) {
+  if (!find_first_file(name)) return;
+  if (found_file.size == legacy_template_size) {
+    upgrade_legacy_template(name);
+  } else if (found_file.size != template_size) {
+    print_at_cursor("\n%s is not a valid template file.\n", name);
+    end_program(0);
+  }
+}
+
+void load_template_stage() {
+  test_template_on_disk(program.template_name);
+  if (load_template(program.template_name)) return;
+
+  print_at_cursor("\nUnable to read template file (%s). Create? (y/n) : ", program.template_name);
+  std::fflush(stdout);
+  int key = read_key_echo();
+  if (key != 'y' && key != 'Y') end_program(0);
+  create_empty_template();
+  program.menu_enabled = 1;
+}
+
+void load_source_stage() {
+  if (find_first_file(program.source_name) && found_file.size != mode_size) {
+    print_at_cursor("\n%s is not a valid source file.\n", program.source_name);
+    end_program(0);
+  }
+  if (!load_source_mode(program.source_name)) {
+    print_at_cursor("\nUnable to read mode source file %s", program.source_name);
+    end_program(0);
+  }
+}
+
+void hand_over() {
+  if (program.menu_enabled == 1) {
+    if (!console_open_terminal()) {
+      print_at_cursor("\nThe configuration menu needs a terminal; use -d for a batch run.\n");
+      end_program(0);
+    }
+    run_configuration_menu();
+  }
+  for (int j = 0; j < program.target_count; ++j) {
+    print_at_cursor("\nFilename = %s\n", program.targets[j]);
+    clone_into_pattern(program.targets[j]);
+  }
+  end_program(0);
+}

@@ -1,0 +1,31 @@
+// Runs the built korvalen binary as a user would from a batch file: in a
+// chosen directory, with chosen arguments, standard input a pipe carrying
+// given bytes (or /dev/null), never a terminal. Standard output and standard
+// error come back byte for byte with the exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct program_run {
+  std::string output;      // standard output, byte for byte
+  std::string errors;      // standard error
+  int status = -1;         // exit status; 128 + signal when killed by one
+  bool timed_out = false;  // killed after the time limit
+};
+
+struct run_options {
+  std::string input;        // bytes on the standard input pipe, then its end
+  bool null_input = false;  // standard input from /dev/null instead of a pipe
+  std::string dir;          // working directory; empty: the current one
+  std::string argv0;        // argument 0; empty: the binary's path
+  int time_limit_seconds = 20;
+};
+
+// Runs program (a path) with args after argument 0.
+program_run run_program(const std::string& program, const std::vector<std::string>& args,
+                        const run_options& options = {});
+
+// Runs the korvalen binary of this build.
+program_run run_korvalen_binary(const std::vector<std::string>& args,
+                                const run_options& options = {});
