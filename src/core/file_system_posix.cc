@@ -1,11 +1,196 @@
+// The file layer over POSIX descriptors: name resolution that ignores case
+// the way the simulator's file system does, opening for update without ever
+// following a link, positioned reads and writes, and the replacement of a
+// whole file through a temporary file beside it.
+// glibc's <fcntl.h> declares a struct of the same name as our handle type;
+// it is renamed here, before the layer's own header comes in.
+#define file_handle glibc_file_handle
+#include <fcntl.h>
+#undef file_handle
+
 #include "core/file_system.h"
-// STUB
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "core/slot_text.h"
+
 positioned_write_fn positioned_write = ::pwrite;
-file_handle open_for_update(const char*) { return -1; }
-size_t read_at(file_handle, long, void*, size_t) { return 0; }
-bool write_at(file_handle, long, const void*, size_t) { return false; }
-long file_length(file_handle) { return -1; }
-bool close_file(file_handle) { return false; }
-bool replace_file(const char*, const void*, size_t) { return false; }
-bool resolve_name(const char*, char*, size_t) { return false; }
+
+namespace {
+
+constexpr size_t path_size = PATH_MAX;
+
+// Splits name at its last '/': dir gets the directory to open ("." when
+// there is none), prefix the text before the bare name ("" or "sub/").
+void split_name(const char* name, char* dir, char* prefix, const char** bare) {
+  const char* slash = std::strrchr(name, '/');
+  if (!slash) {
+    std::strcpy(dir, ".");
+    prefix[0] = '\0';
+    *bare = name;
+    return;
+  }
+  size_t n = static_cast<size_t>(slash - name) + 1;
+  std::memcpy(prefix, name, n);
+  prefix[n] = '\0';
+  std::memcpy(dir, name, n);
+  dir[n] = '\0';
+  *bare = slash + 1;
+}
+
+// The first entry of dir in byte order whose name equals bare without regard
+// to case; false when none does.
+bool find_case_insensitive(const char* dir, const char* bare, char* found, size_t found_size) {
+  DIR* d = opendir(dir);
+  if (!d) return false;
+  bool have = false;
+  while (dirent* e = readdir(d)) {
+    if (strcasecmp(e->d_name, bare) != 0) continue;
+    if (have && std::strcmp(e->d_name, found) >= 0) continue;
+    have = copy_to_slot(found, found_size, e->d_name) || have;
+  }
+  closedir(d);
+  return have;
+}
+
+// Resolves name into out and reports the file's lstat; exists is false when
+// no file stands under the name or any of its case variants.
+bool resolve_with_status(const char* name, char* out, size_t out_size, struct stat* st,
+                         bool* exists) {
+  *exists = lstat(name, st) == 0;
+  if (*exists || std::strlen(name) >= path_size) return copy_to_slot(out, out_size, name);
+  char dir[path_size], prefix[path_size], found[NAME_MAX + 1];
+  const char* bare;
+  split_name(name, dir, prefix, &bare);
+  if (bare[0] == '\0' || !find_case_insensitive(dir, bare, found, sizeof found))
+    return copy_to_slot(out, out_size, name);
+  char joined[path_size];
+  if (!copy_to_slot(joined, prefix) || !append_to_slot(joined, found)) return false;
+  *exists = lstat(joined, st) == 0;
+  return copy_to_slot(out, out_size, joined);
+}
+
+bool has_write_bit(mode_t mode) { return (mode & 0222) != 0; }
+
+// Writes all of data at offset 0 through positioned_write.
+bool write_whole(int fd, const void* data, size_t n) {
+  const char* p = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = positioned_write(fd, p + done, n - done, static_cast<off_t>(done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+bool directory_writable(const char* dir) {
+  struct stat st;
+  if (stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return has_write_bit(st.st_mode) && access(dir, W_OK) == 0;
+}
+
+// Creates a new hidden file in dir for the content of bare; the directory
+// search never lists it, so a leftover can never be taken for a mode file.
+int create_temp_beside(const char* prefix, const char* bare, char* temp, size_t temp_size) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    int n = std::snprintf(temp, temp_size, "%s.%s.%ld.%u.tmp", prefix, bare,
+                          static_cast<long>(getpid()), counter++);
+    if (n < 0 || static_cast<size_t>(n) >= temp_size) return -1;
+    int fd = open(temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool resolve_name(const char* name, char* out, size_t out_size) {
+  struct stat st;
+  bool exists;
+  return resolve_with_status(name, out, out_size, &st, &exists);
+}
+
+file_handle open_for_update(const char* name) {
+  char path[path_size];
+  struct stat st;
+  bool exists;
+  if (!resolve_with_status(name, path, sizeof path, &st, &exists) || !exists) return -1;
+  if (!S_ISREG(st.st_mode) || !has_write_bit(st.st_mode)) return -1;
+  int fd = open(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat opened;
+  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+size_t read_at(file_handle f, long offset, void* buf, size_t n) {
+  if (f < 0 || offset < 0) return 0;
+  char* p = static_cast<char*>(buf);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = pread(f, p + done, n - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return 0;
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return done;
+}
+
+bool write_at(file_handle f, long offset, const void* buf, size_t n) {
+  if (f < 0 || offset < 0) return false;
+  ssize_t w = positioned_write(f, buf, n, static_cast<off_t>(offset));
+  return w >= 0 && static_cast<size_t>(w) == n;
+}
+
+long file_length(file_handle f) {
+  struct stat st;
+  if (f < 0 || fstat(f, &st) != 0) return -1;
+  return static_cast<long>(st.st_size);
+}
+
+bool close_file(file_handle f) { return f >= 0 && ::close(f) == 0; }
+
+bool replace_file(const char* name, const void* data, size_t n) {
+  char path[path_size];
+  struct stat st;
+  bool exists;
+  if (!resolve_with_status(name, path, sizeof path, &st, &exists)) return false;
+  if (exists && (!S_ISREG(st.st_mode) || !has_write_bit(st.st_mode))) return false;
+  char dir[path_size], prefix[path_size];
+  const char* bare;
+  split_name(path, dir, prefix, &bare);
+  if (bare[0] == '\0' || !directory_writable(dir)) return false;
+
+  char temp[path_size];
+  int fd = create_temp_beside(prefix, bare, temp, sizeof temp);
+  if (fd < 0) return false;
+  bool ok = write_whole(fd, data, n) && fsync(fd) == 0;
+  if (ok && exists) ok = fchmod(fd, st.st_mode & 07777) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = rename(temp, path) == 0;
+  if (!ok) {
+    unlink(temp);
+    return false;
+  }
+  int dfd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}

@@ -1,0 +1,116 @@
+// The directory search and its wildcard matcher: which files are listed, in
+// what order, under what name and path, and with what size.
+#include "core/directory_search.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+using DirectorySearch = ScratchDir;
+
+struct listed {
+  std::string name, path;
+  uint32_t size;
+  bool operator==(const listed&) const = default;
+};
+
+void PrintTo(const listed& l, std::ostream* os) { *os << l.path << " (" << l.size << ")"; }
+
+std::vector<listed> search(const char* pattern) {
+  std::vector<listed> out;
+  for (bool more = find_first_file(pattern); more; more = find_next_file())
+    out.push_back({found_file.name, found_file.path, found_file.size});
+  return out;
+}
+
+}  // namespace
+
+TEST(WildcardMatch, MatchesAsTheDirectorySearchDoes) {
+  struct {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.mod", "MODE1.MOD", true},   {"*.mod", "mode1.mod", true},
+      {"*.mod", ".mod", true},        {"*.mod", "mode1.mct", false},
+      {"*.mod", "mode1.mod.bak", false},
+      {"mode?.mod", "mode1.mod", true}, {"mode?.mod", "mode.mod", false},
+      {"mode?.mod", "mode12.mod", false},
+      {"m*1*.mod", "mode1.mod", true}, {"m*1*.mod", "m1.mod", true},
+      {"m*1*.mod", "mode2.mod", false},
+      {"*", "", true},                {"", "", true},
+      {"", "a", false},               {"a", "", false},
+      {"**?", "x", true},             {"*?*?", "x", false},
+      {"*a*b", "aXbYab", true},       {"*a*b", "aXbYa", false},
+      {"MODE1.MOD", "mode1.mod", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
+}
+
+TEST_F(DirectorySearch, ListsOrdinaryFilesOnlyInByteOrder) {
+  write_file("b.mod", mode_image());
+  write_file("A.MOD", bytes(600));
+  write_file("c.mod", {});
+  write_file("notes.txt", {1});
+  write_file(".hidden.mod", mode_image());
+  std::filesystem::create_directory("dir.mod");
+  ASSERT_EQ(symlink("b.mod", "link.mod"), 0);
+  ASSERT_EQ(symlink("gone", "dangling.mod"), 0);
+  ASSERT_EQ(mkfifo("pipe.mod", 0666), 0);
+
+  std::vector<listed> want = {{"A.MOD", "A.MOD", 600}, {"b.mod", "b.mod", 518}, {"c.mod", "c.mod", 0}};
+  EXPECT_EQ(search("*.MOD"), want);
+  EXPECT_EQ(search("B.mod"), (std::vector<listed>{want[1]}));
+  EXPECT_TRUE(search("*.mct").empty());
+  EXPECT_TRUE(search("nodir/*.mod").empty());
+}
+
+TEST_F(DirectorySearch, PatternWithADirectoryPartNamesTheFileThere) {
+  std::filesystem::create_directories("sub/deeper");
+  write_file("sub/x.mod", mode_image());
+  write_file("x.mod", {1});
+  EXPECT_EQ(search("sub/*.mod"), (std::vector<listed>{{"x.mod", "sub/x.mod", 518}}));
+  std::string absolute = dir + "/sub/X.MOD";
+  EXPECT_EQ(search(absolute.c_str()),
+            (std::vector<listed>{{"x.mod", dir + "/sub/x.mod", 518}}));
+}
+
+TEST_F(DirectorySearch, FirstFileRestartsTheSearchAndTheEndStays) {
+  write_file("a.mod", {});
+  write_file("b.mod", {});
+  ASSERT_TRUE(find_first_file("*.mod"));
+  ASSERT_TRUE(find_first_file("*.mod"));
+  EXPECT_STREQ(found_file.name, "a.mod");
+  ASSERT_TRUE(find_next_file());
+  EXPECT_STREQ(found_file.name, "b.mod");
+  EXPECT_FALSE(find_next_file());
+  EXPECT_FALSE(find_next_file());
+  EXPECT_FALSE(find_first_file("none*"));
+  EXPECT_FALSE(find_next_file());
+}
+
+TEST_F(DirectorySearch, SizesAbove32BitsReadAsAllOnes) {
+  int fd = open("huge.mod", O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 0x100000000LL + 518), 0);  // sparse, takes no space
+  close(fd);
+  EXPECT_EQ(search("huge.mod"), (std::vector<listed>{{"huge.mod", "huge.mod", 0xFFFFFFFFu}}));
+}
+
+TEST_F(DirectorySearch, PassesOverAMatchWhosePathDoesNotFit) {
+  std::string deep = std::string(150, 'd') + "/" + std::string(130, 'e');  // 281 characters
+  std::filesystem::create_directories(deep);
+  write_file(deep + "/short.mod", {});
+  write_file(deep + "/" + std::string(20, 'n') + ".mod", {});
+  EXPECT_EQ(search((deep + "/*.mod").c_str()),
+            (std::vector<listed>{{"short.mod", deep + "/short.mod", 0}}));
+}

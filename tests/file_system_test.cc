@@ -1,0 +1,164 @@
+// The file layer: case-insensitive name resolution, what opens for update,
+// one positioned write per write_at, and the whole-file replacement that
+// never leaves a half-written file.
+#include "core/file_system.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+class FileSystem : public ScratchDir {
+ protected:
+  void TearDown() override {
+    positioned_write = ::pwrite;
+    ScratchDir::TearDown();
+  }
+};
+
+std::set<std::string> directory_names(const std::string& dir = ".") {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename());
+  return names;
+}
+
+mode_t mode_of(const std::string& path) {
+  struct stat st;
+  stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+int write_calls = 0;
+ssize_t counting_write(int fd, const void* buf, size_t n, off_t offset) {
+  ++write_calls;
+  return ::pwrite(fd, buf, n, offset);
+}
+ssize_t short_write(int fd, const void* buf, size_t n, off_t offset) {
+  return ::pwrite(fd, buf, n > 1 ? n - 1 : n, offset);
+}
+ssize_t failing_write(int, const void*, size_t, off_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+}  // namespace
+
+TEST_F(FileSystem, ResolvesExactNameFirstThenFirstCaseVariantInByteOrder) {
+  write_file("MODE1.MOD", {1});
+  write_file("Mode1.mod", {2});
+  write_file("mode2.mod", {3});
+  std::filesystem::create_directory("sub");
+  write_file("sub/MODE3.MOD", {4});
+  struct {
+    const char* asked;
+    const char* on_disk;
+  } cases[] = {
+      {"Mode1.mod", "Mode1.mod"},  // exact name wins over the earlier variant
+      {"mode1.mod", "MODE1.MOD"},  // "MODE1.MOD" sorts before "Mode1.mod"
+      {"MODE2.MOD", "mode2.mod"},
+      {"sub/mode3.mod", "sub/MODE3.MOD"},
+      {"missing.mod", "missing.mod"},
+  };
+  for (const auto& c : cases) {
+    char out[64];
+    ASSERT_TRUE(resolve_name(c.asked, out, sizeof out)) << c.asked;
+    EXPECT_STREQ(out, c.on_disk) << c.asked;
+  }
+  char tiny[5];
+  EXPECT_FALSE(resolve_name("mode1.mod", tiny, sizeof tiny));
+}
+
+TEST_F(FileSystem, OpensRegularWritableFilesOnly) {
+  write_file("plain.mod", mode_image("", 7));
+  write_file("locked.mod", mode_image());
+  chmod("locked.mod", 0444);
+  ASSERT_EQ(symlink("plain.mod", "link.mod"), 0);
+  std::filesystem::create_directory("folder.mod");
+  ASSERT_EQ(mkfifo("pipe.mod", 0666), 0);
+
+  file_handle f = open_for_update("PLAIN.MOD");
+  ASSERT_GE(f, 0);
+  EXPECT_EQ(file_length(f), 518);
+  uint8_t buf[600];
+  EXPECT_EQ(read_at(f, 510, buf, sizeof buf), 8u);
+  EXPECT_EQ(buf[0], 7);
+  EXPECT_TRUE(close_file(f));
+
+  for (const char* name : {"locked.mod", "link.mod", "folder.mod", "pipe.mod", "missing.mod"})
+    EXPECT_EQ(open_for_update(name), -1) << name;
+}
+
+TEST_F(FileSystem, WriteAtMakesOnePositionedWriteAndFailsOnAShortOne) {
+  write_file("t.mod", mode_image());
+  file_handle f = open_for_update("t.mod");
+  ASSERT_GE(f, 0);
+  const uint8_t run[4] = {9, 9, 9, 9};
+  write_calls = 0;
+  positioned_write = counting_write;
+  EXPECT_TRUE(write_at(f, 100, run, sizeof run));
+  EXPECT_EQ(write_calls, 1);
+  positioned_write = short_write;
+  EXPECT_FALSE(write_at(f, 200, run, sizeof run));
+  positioned_write = ::pwrite;
+  EXPECT_TRUE(close_file(f));
+  bytes after = read_file("t.mod");
+  EXPECT_EQ(after[100], 9);
+  EXPECT_EQ(after[103], 9);
+  EXPECT_EQ(after[104], 0);
+}
+
+TEST_F(FileSystem, ReplaceRewritesTheCaseVariantKeepingItsPermissions) {
+  write_file("KORVALEN.MCT", bytes(700, 5));
+  chmod("KORVALEN.MCT", 0640);
+  const bytes content(618, 1);
+  ASSERT_TRUE(replace_file("korvalen.mct", content.data(), content.size()));
+  EXPECT_EQ(directory_names(), std::set<std::string>{"KORVALEN.MCT"});
+  EXPECT_EQ(read_file("KORVALEN.MCT"), content);
+  EXPECT_EQ(mode_of("KORVALEN.MCT"), 0640u);
+}
+
+TEST_F(FileSystem, ReplaceCreatesAMissingFileWithTheUmask) {
+  mode_t old_mask = umask(022);
+  const bytes content(618, 2);
+  bool ok = replace_file("new.mct", content.data(), content.size());
+  umask(old_mask);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(read_file("new.mct"), content);
+  EXPECT_EQ(mode_of("new.mct"), 0644u);
+}
+
+TEST_F(FileSystem, ReplaceRefusesAndLeavesEverythingAsItWas) {
+  const bytes old_content(568, 3), content(618, 4);
+  std::filesystem::create_directory("ro");
+  write_file("ro/t.mct", old_content);
+  chmod("ro", 0555);
+  write_file("locked.mct", old_content);
+  chmod("locked.mct", 0444);
+  write_file("real.mct", old_content);
+  ASSERT_EQ(symlink("real.mct", "link.mct"), 0);
+  std::filesystem::create_directory("folder.mct");
+
+  for (const char* name : {"ro/t.mct", "ro/new.mct", "locked.mct", "link.mct", "folder.mct"})
+    EXPECT_FALSE(replace_file(name, content.data(), content.size())) << name;
+  EXPECT_EQ(read_file("ro/t.mct"), old_content);
+  EXPECT_EQ(read_file("locked.mct"), old_content);
+  EXPECT_EQ(read_file("real.mct"), old_content);
+  EXPECT_EQ(directory_names("ro"), std::set<std::string>{"t.mct"});
+}
+
+TEST_F(FileSystem, ReplaceThatFailsToWriteKeepsTheOldFileAndLeavesNoTemporary) {
+  const bytes old_content(568, 3), content(618, 4);
+  write_file("t.mct", old_content);
+  positioned_write = failing_write;
+  EXPECT_FALSE(replace_file("t.mct", content.data(), content.size()));
+  EXPECT_FALSE(replace_file("other.mct", content.data(), content.size()));
+  positioned_write = ::pwrite;
+  EXPECT_EQ(read_file("t.mct"), old_content);
+  EXPECT_EQ(directory_names(), std::set<std::string>{"t.mct"});
+}
