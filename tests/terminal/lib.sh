@@ -1,0 +1,96 @@
+# Helpers for the terminal tests: the real program driven in tmux.
+#
+#   source "$(dirname "$0")/lib.sh"    # sets KORVALEN=$1, SOURCE_DIR=$2,
+#                                      # TT (a private temp dir, removed on exit)
+#   term_start [command...]            # a new 80x25 pane running the command
+#                                      # (default: a plain sh with prompt "$ ");
+#                                      # LANG=C.UTF-8 unless TERM_LANG is set
+#   term_run "command line"            # types it into the pane's shell; the
+#                                      # exit status lands in $TT/exit
+#   term_keys KEY...                   # tmux send-keys (names like Up, F1, C-c)
+#   term_screen / term_screen_attrs    # capture-pane -p (with -e: attributes)
+#   wait_for "text" [seconds]          # until the screen holds the text (10 s)
+#   wait_gone "text" [seconds]         # until it no longer does
+#   exit_status                        # waits for $TT/exit and prints it
+#   term_resize cols rows, term_pid (the pane's process), fail "message"
+#
+# capture-pane drops trailing blanks. Each wait prints the screen when it
+# gives up; the test then fails.
+
+KORVALEN=${1:?usage: $0 korvalen-binary source-dir}
+SOURCE_DIR=${2:-.}
+TT=$(mktemp -d "${TMPDIR:-/tmp}/korvalen-term.XXXXXX")
+TERM_LANG=${TERM_LANG:-C.UTF-8}
+
+tm() { tmux -S "$TT/sock" -f /dev/null "$@"; }
+
+term_cleanup() {
+  tm kill-server 2>/dev/null
+  rm -rf "$TT"
+}
+trap term_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+term_start() {
+  tm kill-server 2>/dev/null
+  rm -f "$TT/exit"
+  local cmd
+  if [ $# -eq 0 ]; then
+    cmd="env -i PATH=$PATH HOME=$TT LANG=$TERM_LANG TERM=screen PS1='$ ' sh"
+  else
+    cmd="env LANG=$TERM_LANG LC_ALL= TERM=screen $*"
+  fi
+  tm new-session -d -s t -x 80 -y 25 -c "$TT" "$cmd" || fail "tmux did not start"
+  tm set-option -g window-size manual >/dev/null
+  tm set-option -g remain-on-exit on >/dev/null
+}
+
+term_run() {
+  rm -f "$TT/exit"
+  tm send-keys -t t -l "$1; echo EXIT=\$? > $TT/exit"
+  tm send-keys -t t Enter
+}
+
+term_keys() { tm send-keys -t t "$@"; }
+term_screen() { tm capture-pane -p -t t; }
+term_screen_attrs() { tm capture-pane -p -e -t t; }
+term_resize() { tm resize-window -t t -x "$1" -y "$2"; }
+term_pid() { tm display-message -p -t t '#{pane_pid}'; }
+
+wait_for() {
+  local text=$1 tries=$(( ${2:-10} * 10 ))
+  while [ $tries -gt 0 ]; do
+    term_screen | grep -qF -- "$text" && return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  echo "--- waited in vain for: $text" >&2
+  term_screen >&2
+  return 1
+}
+
+wait_gone() {
+  local text=$1 tries=$(( ${2:-10} * 10 ))
+  while [ $tries -gt 0 ]; do
+    term_screen | grep -qF -- "$text" || return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  echo "--- still on the screen: $text" >&2
+  term_screen >&2
+  return 1
+}
+
+exit_status() {
+  local tries=100
+  while [ ! -s "$TT/exit" ] && [ $tries -gt 0 ]; do
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  [ -s "$TT/exit" ] || { echo "--- no exit status" >&2; term_screen >&2; return 1; }
+  sed -n 's/^EXIT=//p' "$TT/exit"
+}
