@@ -1,0 +1,160 @@
+// The screens: a random key sequence, extended keys included, through
+// run_configuration_menu over a directory of random mode files and
+// templates. Checked at every key read and at the end: the cursor stands
+// inside the active window and the window inside the screen. Checked after
+// the run: nothing outside the work directory touched, nothing removed, no
+// mode file changed its length, and every file made or rewritten other than
+// a mode file is a 618-byte template with a ".mct" name.
+//
+// Input: the files (see lay_out_files), three selector bytes for the
+// template, the source and the target list, then the keys: 0xE0 and a byte
+// give an extended key, any other byte is that key (a "/" is taken as "\",
+// so that a name typed into the new-name dialog stays in the directory, as
+// the user asked for nothing else).
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/mode_files.h"
+#include "core/program_state.h"
+#include "core/program_exit.h"
+#include "core/slot_text.h"
+#include "fuzz_support.h"
+#include "ui/configuration_menu.h"
+#include "ui/console.h"
+#include "ui/console_backend.h"
+#include "ui/headless_console.h"
+#include "ui/pickers.h"
+#include "ui/window_editor.h"
+
+namespace {
+
+void check_cursor(const char* when) {
+  screen_state s;
+  query_screen_state(&s);
+  if (s.left < 1 || s.left > s.right || s.right > screen_width || s.top < 1 || s.top > s.bottom ||
+      s.bottom > screen_height)
+    fuzz_failure("%s: window %d,%d,%d,%d outside the screen", when, s.left, s.top, s.right, s.bottom);
+  if (s.cursor_x < 1 || s.cursor_x > s.right - s.left + 1 || s.cursor_y < 1 || s.cursor_y > s.bottom - s.top + 1)
+    fuzz_failure("%s: cursor %d,%d outside the window %d,%d,%d,%d", when, s.cursor_x, s.cursor_y, s.left, s.top,
+                 s.right, s.bottom);
+}
+
+// A headless back end that checks the console before it hands out each key.
+struct checking_backend : console_backend {
+  std::vector<int> script;
+  size_t next = 0;
+  bool full_screen() const override { return true; }
+  void present(const console_cell*, int, int) override {}
+  int next_key(bool) override {
+    check_cursor("at a key");
+    if (next >= script.size()) throw script_exhausted{};
+    return script[next++];
+  }
+  void bell() override {}
+  void pause_seconds(int) override {}
+};
+
+checking_backend backend;
+
+const int scans[] = {scan_home, scan_up,     scan_pgup,   scan_left, scan_right, scan_end, scan_down,
+                     scan_pgdn, scan_insert, scan_delete, scan_f1,   scan_f1 + 9, 0,       key_escape};
+
+std::vector<int> take_keys(input_reader& in) {
+  std::vector<int> script;
+  while (in.left > 0 && script.size() < 600) {
+    int key = take_byte(in);
+    if (key == 0xE0)
+      key = ext(scans[take_byte(in) % (sizeof scans / sizeof scans[0])]);
+    else if (key == '/')
+      key = '\\';
+    script.push_back(key);
+  }
+  return script;
+}
+
+// The pickers' lists and the editor's page live for a whole run of the
+// program; each input is a run of its own.
+void forget_previous_run() {
+  for (picker_list* list : {&target_list, &template_list, &source_list}) {
+    std::free(list->entries);
+    *list = picker_list{};
+  }
+  all_marked = 0;
+  editor_top = 0;
+  editor_selection = 0;
+}
+
+const std::string& pick(const std::vector<std::string>& files, uint8_t selector, const std::string& otherwise) {
+  return files.empty() || selector < 32 ? otherwise : files[selector % files.size()];
+}
+
+// The program state as start-up leaves it for the menu.
+void start_like_startup(input_reader& in, const std::vector<std::string>& files) {
+  reset_program_state();
+  program.menu_enabled = 1;
+  static const std::string default_template = "korvalen.mct", default_source = "mode1.mod";
+  copy_to_slot(program.template_name, pick(files, take_byte(in), default_template).c_str());
+  copy_to_slot(program.source_name, pick(files, take_byte(in), default_source).c_str());
+  load_template(program.template_name);
+  load_source_mode(program.source_name);
+  uint8_t targets = take_byte(in);
+  static const char* const entries[] = {"*.mod", "sub/*.mod", "*", "mode1.mod"};
+  for (int j = 0; j < (targets & 3); ++j) {
+    const char* entry = (targets & 4) && !files.empty() ? files[(targets >> 3) % files.size()].c_str()
+                                                         : entries[(targets >> (3 + j)) & 3];
+    if (copy_to_slot(program.targets[program.target_count], entry)) ++program.target_count;
+  }
+  if (program.target_count == 0) copy_to_slot(program.targets[0], "NONE");
+}
+
+void check_run(const tree_snapshot& before, const tree_snapshot& after) {
+  check_nothing_removed(before, after);
+  for (auto& [path, is] : after) {
+    if (is.kind != 'f') continue;
+    bool template_name = ends_with_ignoring_case(path, ".mct");
+    auto old = before.find(path);
+    if (old == before.end()) {
+      if (!template_name || is.size != template_size)
+        fuzz_failure("%s (%ld bytes) made, and it is not a template", path.c_str(), is.size);
+      continue;
+    }
+    const file_record& was = old->second;
+    if (!content_changed(was, is)) continue;
+    if (was.size == mode_size && !template_name && is.size != mode_size)
+      fuzz_failure("mode file %s changed its length to %ld", path.c_str(), is.size);
+    if (was.size != mode_size && (!template_name || is.size != template_size))
+      fuzz_failure("%s (%ld bytes) rewritten as %ld bytes", path.c_str(), was.size, is.size);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  prepare_fuzz_area();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  input_reader in{data, size};
+  reset_work_dir();
+  std::vector<std::string> files = lay_out_files(in);
+  forget_previous_run();
+  start_like_startup(in, files);
+  tree_snapshot before = snapshot_tree(".");
+
+  use_headless_console({});
+  backend.script = take_keys(in);
+  backend.next = 0;
+  use_console_backend(&backend);
+  try {
+    run_configuration_menu();
+  } catch (const program_ended&) {
+  } catch (const script_exhausted&) {
+  }
+  check_cursor("at the end");
+  check_parent_untouched();
+  check_run(before, snapshot_tree("."));
+  return 0;
+}
