@@ -1,0 +1,255 @@
+// The three pickers on the headless console: their screens, the target
+// picker's marks and the target list it leaves, and the template and
+// source pickers accepting, upgrading and failing to read.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/program_state.h"
+#include "core/slot_text.h"
+#include "picker_fixture.h"
+#include "ui/console.h"
+#include "ui/headless_console.h"
+#include "ui/pickers.h"
+
+namespace {
+
+using placed_text = std::tuple<int, int, std::string>;  // screen column, row, text
+
+// The pickers' frame with texts placed on it, as screen_text() reads it.
+std::string framed_screen(const std::vector<placed_text>& texts) {
+  std::vector<std::string> rows(25, std::string(80, ' '));
+  rows[1] = " \xC9" + std::string(76, '\xCD') + "\xBB ";
+  for (int r = 2; r <= 22; ++r) rows[r][1] = rows[r][78] = '\xBA';
+  rows[23] = " \xC8" + std::string(76, '\xCD') + "\xBC ";
+  for (const auto& [col, row, text] : texts) rows[row - 1].replace(col - 1, text.size(), text);
+  std::string out;
+  for (int r = 0; r < 25; ++r) out += (r ? "\n" : "") + rows[r];
+  return out;
+}
+
+// Columns of row whose attribute is the highlight.
+std::string highlight_on_row(int row) {
+  std::string out;
+  for (int col = 1; col <= 80; ++col) out += cell_attr(col, row) == 0x70 ? '#' : '.';
+  return out;
+}
+
+std::string bar(int from, int width) {
+  std::string out(80, '.');
+  out.replace(from - 1, width, std::string(width, '#'));
+  return out;
+}
+
+bytes template_bytes(uint8_t mask_fill, int16_t first_flag, int flag_words) {
+  bytes out(518, mask_fill);
+  for (int w = 0; w < flag_words; ++w) {
+    uint16_t v = static_cast<uint16_t>(first_flag + w);
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+  }
+  return out;
+}
+
+bytes mask_in_memory() { return bytes(program.clone_mask, program.clone_mask + 518); }
+std::vector<int16_t> flags_in_memory() { return {program.window_flags, program.window_flags + 50}; }
+
+class Pickers : public PickerTest {};
+
+TEST_F(Pickers, EachPickerOpensOnItsFramedList) {
+  make_modes(2);
+  write_file("B.MCT", template_bytes(0, 0, 50));
+  write_file("A.MCT", template_bytes(0, 0, 50));
+  struct screen_case {
+    void (*picker)();
+    std::vector<placed_text> texts;
+    std::string highlight;  // row 4
+  } cases[] = {
+      {pick_target_modes,
+       {{16, 4, target_entry("M00.MOD", "Title 00")},
+        {16, 5, target_entry("M01.MOD", "Title 01")},
+        {14, 20, "   (Pg)Up & (Pg)Down Arrow Keys Select Target Mode   "},
+        {14, 21, "  [C] or [c] Clears All         [A] or [a] Sets All  "},
+        {14, 22, "  [SPACE] Toggles Target Mode   <ESC> Exits to Menu  "}},
+       bar(16, 48)},
+      {pick_source_mode,
+       {{16, 4, "M00.MOD           Title 00"},
+        {16, 5, "M01.MOD           Title 01"},
+        {14, 20, "   (Pg)Up & (Pg)Down Arrow Keys Select Source Mode   "},
+        {14, 22, "  [SPACE] Accepts Source Mode   <ESC> Exits to Menu  "}},
+       bar(16, 48)},
+      {pick_template_file,
+       {{16, 4, "A.MCT"},
+        {16, 5, "B.MCT"},
+        {14, 20, "  (Pg)Up & (Pg)Down Arrow Keys Select Template File  "},
+        {14, 22, "  [SPACE] Accepts Template File <ESC> Exits to Menu  "}},
+       bar(16, 5)},
+  };
+  for (const screen_case& c : cases) {
+    ASSERT_TRUE(run_picker_open(c.picker, {}));
+    EXPECT_EQ(screen_text(), framed_screen(c.texts));
+    EXPECT_EQ(highlight_on_row(4), c.highlight);
+    EXPECT_EQ(highlight_on_row(5), bar(1, 0));
+  }
+}
+
+TEST_F(Pickers, TargetPickerGivesTheUsersScreenBack) {
+  make_modes(3);
+  use_headless_console({ext(scan_down), ' ', 27});
+  set_text_window(5, 5, 60, 12);
+  set_text_attribute(0x1E);
+  print_at_cursor("%s", "what the menu had drawn");
+  set_text_attribute(7);
+  std::string before = screen_text();
+  std::vector<int> attrs_before;
+  for (int row = 1; row <= 25; ++row)
+    for (int col = 1; col <= 80; ++col) attrs_before.push_back(cell_attr(col, row));
+  pick_target_modes();
+  std::vector<int> attrs_after;
+  for (int row = 1; row <= 25; ++row)
+    for (int col = 1; col <= 80; ++col) attrs_after.push_back(cell_attr(col, row));
+  EXPECT_EQ(screen_text(), before);
+  EXPECT_EQ(attrs_after, attrs_before);
+  screen_state s;
+  query_screen_state(&s);
+  EXPECT_EQ(s.attribute, 7);
+  EXPECT_EQ(std::vector<int>({s.left, s.top, s.right, s.bottom}), std::vector<int>({3, 3, 78, 19}));
+}
+
+TEST_F(Pickers, MarksSurviveReopeningWithEntryZeroHighlighted) {
+  make_modes(3);
+  run_picker(pick_target_modes, {ext(scan_down), ' ', ext(scan_down), ' ', ext(scan_up), 27});
+  EXPECT_EQ(program.target_count, 2);
+  EXPECT_STREQ(program.targets[0], "M01.MOD");
+  EXPECT_STREQ(program.targets[1], "M02.MOD");
+
+  ASSERT_TRUE(run_picker_open(pick_target_modes, {}));
+  EXPECT_EQ(list_window(), list_window_with({target_entry("M00.MOD", "Title 00"), target_entry("M01.MOD", "Title 01", true),
+                                             target_entry("M02.MOD", "Title 02", true)}));
+  EXPECT_EQ(highlighted_rows(), std::vector<int>{2});
+
+  run_picker(pick_target_modes, {ext(scan_down), ' ', 27});
+  EXPECT_EQ(program.target_count, 1);
+  EXPECT_STREQ(program.targets[0], "M02.MOD");
+}
+
+TEST_F(Pickers, EscapeAtOnceLeavesAnEmptyTargetList) {
+  make_modes(3);
+  copy_to_slot(program.targets[0], "FROM.MOD");
+  program.target_count = 1;
+  run_picker(pick_target_modes, {27});
+  EXPECT_EQ(program.target_count, 0);
+  EXPECT_STREQ(program.targets[0], "NONE");
+}
+
+TEST_F(Pickers, MarkAllGivesThePatternUntilClearedOrAnEntryUnmarked) {
+  make_modes(55);
+  ASSERT_TRUE(run_picker_open(pick_target_modes, {'A'}));
+  std::vector<std::string> all = target_entries(0, 15);
+  for (std::string& e : all) e[0] = '\x10';
+  EXPECT_EQ(list_window(), list_window_with(all));
+
+  run_picker(pick_target_modes, {27});
+  EXPECT_EQ(program.target_count, 1);
+  EXPECT_STREQ(program.targets[0], "*.mod");
+
+  run_picker(pick_target_modes, {' ', ' ', 27});
+  EXPECT_EQ(all_marked, 0);
+  ASSERT_EQ(program.target_count, 50) << "only the first 50 entries can become targets";
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(program.targets[i], mode_name(i));
+
+  run_picker(pick_target_modes, {'a', 'c', 27});
+  EXPECT_EQ(program.target_count, 0);
+  EXPECT_STREQ(program.targets[0], "NONE");
+}
+
+TEST_F(Pickers, OnlyTheFirstFiftyEntriesCanBecomeTargets) {
+  make_modes(70);
+  std::vector<int> script(3, ext(scan_down));
+  script.push_back(' ');
+  script.insert(script.end(), 57, ext(scan_down));
+  script.insert(script.end(), {' ', 27});
+  run_picker(pick_target_modes, script);
+  EXPECT_EQ(program.target_count, 1);
+  EXPECT_STREQ(program.targets[0], "M03.MOD");
+}
+
+TEST_F(Pickers, TemplateScanUpgradesLegacyTemplatesAndKeepsThemInMemory) {
+  bytes legacy = template_bytes(1, 1, 25);
+  legacy[100] = 2;
+  write_file("OLD.MCT", legacy);
+  for (int size : {567, 569, 617}) write_file("S" + std::to_string(size) + ".MCT", bytes(size, 1));
+  write_file("RO.MCT", template_bytes(0, 0, 50));
+  chmod("RO.MCT", 0444);
+  copy_to_slot(program.template_name, "KEEP.MCT");
+  std::memset(program.clone_mask, 9, sizeof program.clone_mask);
+  for (int16_t& f : program.window_flags) f = 7;
+
+  run_picker(pick_template_file, {27});
+
+  bytes upgraded = read_file("OLD.MCT");
+  ASSERT_EQ(upgraded.size(), 618u);
+  EXPECT_EQ(bytes(upgraded.begin(), upgraded.begin() + 568), legacy);
+  EXPECT_EQ(bytes(upgraded.begin() + 568, upgraded.end()), bytes(50, 0));
+  EXPECT_EQ(mask_in_memory(), bytes(legacy.begin(), legacy.begin() + 518));
+  std::vector<int16_t> flags(50, 0);
+  for (int w = 0; w < 25; ++w) flags[w] = static_cast<int16_t>(1 + w);
+  EXPECT_EQ(flags_in_memory(), flags);
+  EXPECT_STREQ(program.template_name, "KEEP.MCT");
+  EXPECT_EQ(list_window(), list_window_with({"OLD.MCT"}));
+  for (int size : {567, 569, 617}) EXPECT_EQ(file_size("S" + std::to_string(size) + ".MCT"), size);
+}
+
+TEST_F(Pickers, TemplateAcceptedWithSpaceIsNamedAndLoaded) {
+  write_file("A.MCT", template_bytes(1, 100, 50));
+  write_file("B.MCT", template_bytes(0, 200, 50));
+  run_picker(pick_template_file, {ext(scan_down), ' '});
+  EXPECT_STREQ(program.template_name, "B.MCT");
+  EXPECT_EQ(mask_in_memory(), bytes(518, 0));
+  EXPECT_EQ(program.window_flags[0], 200);
+  EXPECT_EQ(program.window_flags[49], 249);
+}
+
+TEST_F(Pickers, TemplateGoneSinceTheScanShowsTheMessageAndKeepsTheData) {
+  write_file("A.MCT", template_bytes(1, 100, 50));
+  run_picker(pick_template_file, {27});
+  unlink("A.MCT");
+  std::memset(program.clone_mask, 2, sizeof program.clone_mask);
+  run_picker(pick_template_file, {' ', 'x'});
+  EXPECT_EQ(keys_left(), 0u) << "a key is awaited after the message";
+  EXPECT_EQ(screen_row(4).substr(2, 45), "     Unable to read mode template file A.MCTx");
+  EXPECT_EQ(cell_attr(8, 4), 7);
+  EXPECT_STREQ(program.template_name, "A.MCT");
+  EXPECT_EQ(mask_in_memory(), bytes(518, 2));
+  EXPECT_EQ(flags_in_memory(), std::vector<int16_t>(50, 0));
+}
+
+TEST_F(Pickers, SourceAcceptedIsLoadedAndOneGoneSinceTheScanKeepsTheImage) {
+  write_file("M00.MOD", mode_image("first", 0x11));
+  write_file("M01.MOD", mode_image("second", 0x22));
+  run_picker(pick_source_mode, {' '});
+  EXPECT_STREQ(program.source_name, "M00.MOD");
+  EXPECT_EQ(bytes(program.source_image, program.source_image + 518), mode_image("first", 0x11));
+
+  unlink("M01.MOD");
+  run_picker(pick_source_mode, {ext(scan_down), ' '});  // no key follows: none may be awaited
+  EXPECT_STREQ(program.source_name, "M01.MOD");
+  EXPECT_EQ(bytes(program.source_image, program.source_image + 518), mode_image("first", 0x11));
+  EXPECT_EQ(screen_row(4).substr(2, 39), "Unable to read mode source file M01.MOD");
+}
+
+TEST_F(Pickers, EscapeLeavesTheChoiceAndSpaceOnAnEmptyListDoesNothing) {
+  copy_to_slot(program.template_name, "KEEP.MCT");
+  run_picker(pick_template_file, {' ', 27});
+  write_file("A.MCT", template_bytes(1, 1, 50));
+  run_picker(pick_template_file, {ext(scan_down), 27});
+  EXPECT_STREQ(program.template_name, "KEEP.MCT");
+  EXPECT_EQ(mask_in_memory(), bytes(518, 0));
+  EXPECT_EQ(template_list.count, 1) << "the empty list was scanned again";
+}
+
+}  // namespace
