@@ -1,0 +1,97 @@
+// Batch runs from the command line: the heading per target entry, the
+// engine's line per file, and the bytes of every file afterwards.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "startup_fixture.h"
+
+namespace {
+
+// What a target holds after the mask has carried the source's bytes into it.
+bytes cloned(const bytes& target, const bytes& source, const bytes& mask) {
+  bytes out = target;
+  for (size_t k = 0; k < out.size(); ++k)
+    if (mask[k] == 1) out[k] = source[k];
+  return out;
+}
+
+struct StartupBatch : StartupRun {
+  bytes source = patterned(518, 1);
+  bytes mask = bytes(518, 0);
+  void SetUp() override {
+    StartupRun::SetUp();
+    // Selected bytes at both ends and in the middle; 2 and 255 select nothing.
+    for (int k : {0, 349, 350, 351, 353, 354, 517}) mask[k] = 1;
+    for (int k : {1, 352, 516}) mask[k] = 2;
+    mask[200] = 255;
+    put("korvalen.mct", template_bytes(mask));
+    put("mode1.mod", source);
+  }
+};
+
+TEST_F(StartupBatch, ClonesOnlySelectedBytesIntoEachEntryInOrder) {
+  bytes b = patterned(518, 2), a = patterned(518, 3);
+  put("b.mod", b);
+  put("a.mod", a);
+  program_run run = korvalen({"-d", "b", "a.mod", "b"});
+  EXPECT_EQ(run.output, "\nFilename = b.mod\n" + done_line("b.mod") +
+                            "\nFilename = a.mod\n" + done_line("a.mod") +
+                            "\nFilename = b.mod\n" + done_line("b.mod"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(read_file("a.mod"), cloned(a, source, mask));
+  EXPECT_EQ(read_file("b.mod"), cloned(b, source, mask));
+  EXPECT_EQ(read_file("mode1.mod"), source);
+}
+
+TEST_F(StartupBatch, WildcardWritesEveryModeAndSkipsTheRest) {
+  // The first match decides acceptance; later ones the engine tests itself.
+  bytes a = patterned(518, 2), c = patterned(518, 4), music = patterned(600, 5),
+        locked = patterned(518, 6);
+  put("a.mod", a);
+  put("c.mod", c);
+  put("locked.mod", locked);
+  put("music.mod", music);
+  put("notes.txt", patterned(518, 7));
+  chmod((dir + "/locked.mod").c_str(), 0444);
+  program_run run = korvalen({"-d", "*.mod"});
+  EXPECT_EQ(run.output, "\nFilename = *.mod\n" + done_line("a.mod") +
+                            done_line("c.mod") + skipped_open_line("locked.mod") +
+                            done_line("mode1.mod") + skipped_size_line("music.mod"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(read_file("a.mod"), cloned(a, source, mask));
+  EXPECT_EQ(read_file("c.mod"), cloned(c, source, mask));
+  EXPECT_EQ(read_file("locked.mod"), locked);
+  EXPECT_EQ(read_file("music.mod"), music);
+  EXPECT_EQ(read_file("mode1.mod"), source);
+  EXPECT_EQ(read_file("notes.txt"), patterned(518, 7));
+}
+
+TEST_F(StartupBatch, NamesResolveWithoutRegardToCase) {
+  std::filesystem::rename(dir + "/korvalen.mct", dir + "/KORVALEN.MCT");
+  std::filesystem::rename(dir + "/mode1.mod", dir + "/MODE1.MOD");
+  bytes t = patterned(518, 2);
+  put("TARGET.MOD", t);
+  program_run run = korvalen({"-d", "-s", "mode1", "target"});
+  EXPECT_EQ(run.output, "\nFilename = target.mod\n" + done_line("TARGET.MOD"));
+  EXPECT_EQ(read_file("TARGET.MOD"), cloned(t, source, mask));
+  EXPECT_FALSE(file_exists("target.mod"));
+  EXPECT_FALSE(file_exists("korvalen.mct"));
+}
+
+TEST_F(StartupBatch, FiftyTargetsAtMost) {
+  bytes t = patterned(518, 2);
+  put("t.mod", t);
+  std::vector<std::string> args{"-d"};
+  for (int i = 0; i < 52; ++i) args.push_back("t");
+  program_run run = korvalen(args);
+  std::string expected;
+  for (int i = 0; i < 2; ++i) expected += "\nt: too many target modes (50 at most), left out.\n";
+  for (int i = 0; i < 50; ++i) expected += "\nFilename = t.mod\n" + done_line("t.mod");
+  EXPECT_EQ(run.output, expected);
+  EXPECT_EQ(read_file("t.mod"), cloned(t, source, mask));
+}
+
+}  // namespace

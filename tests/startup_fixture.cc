@@ -1,0 +1,62 @@
+#include "startup_fixture.h"
+
+#include <filesystem>
+
+bytes patterned(size_t size, uint8_t seed) {
+  bytes data(size);
+  for (size_t k = 0; k < size; ++k) data[k] = static_cast<uint8_t>(k * 7 + 3 + seed * 29);
+  return data;
+}
+
+bytes template_bytes(const bytes& mask, const std::vector<int16_t>& flags) {
+  bytes data = mask;
+  data.resize(518);
+  for (int w = 0; w < 50; ++w) {
+    uint16_t word = w < static_cast<int>(flags.size()) ? static_cast<uint16_t>(flags[w]) : 0;
+    data.push_back(static_cast<uint8_t>(word & 0xFF));
+    data.push_back(static_cast<uint8_t>(word >> 8));
+  }
+  return data;
+}
+
+const std::string& help_text() {
+  static const std::string text = run_korvalen_binary({"-h"}, {.null_input = true}).output;
+  return text;
+}
+
+namespace {
+const std::string engine_indent(29, ' ');
+}
+
+std::string done_line(const std::string& name) {
+  return engine_indent + "Mode File " + name + " Done!\n";
+}
+std::string skipped_size_line(const std::string& name) {
+  return engine_indent + "Mode File " + name + " skipped: not a 518-byte mode file\n";
+}
+std::string skipped_open_line(const std::string& name) {
+  return engine_indent + "Mode File " + name + " skipped: cannot be opened for update\n";
+}
+
+const char* const menu_needs_terminal =
+    "\nThe configuration menu needs a terminal; use -d for a batch run.\n";
+
+std::map<std::string, bytes> StartupRun::snapshot() const {
+  std::map<std::string, bytes> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::string name = e.path().filename().string();
+    files[name] = e.is_regular_file() ? read_file(e.path().string()) : bytes{};
+  }
+  return files;
+}
+
+program_run StartupRun::korvalen(const std::vector<std::string>& args, const std::string& input) {
+  return run_korvalen_binary(args, {.input = input, .dir = dir});
+}
+
+void StartupRun::put_default_files() {
+  bytes mask(518, 0);
+  for (int k : {349, 350, 351, 353, 354}) mask[k] = 1;
+  put("korvalen.mct", template_bytes(mask, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+  put("mode1.mod", patterned(518, 1));
+}

@@ -1,0 +1,38 @@
+// The fixture of the start-up tests: a scratch directory to fill with mode
+// and template files, the built korvalen run in it, and the texts that a run
+// prints (the help text as the binary shows it, the engine's line per file).
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+#include "test_support.h"
+
+// A file of size bytes whose content tells offsets apart (seed varies it).
+bytes patterned(size_t size, uint8_t seed = 0);
+
+// A 618-byte template from a 518-byte mask and up to 50 flags.
+bytes template_bytes(const bytes& mask, const std::vector<int16_t>& flags = {});
+
+// The help text that `korvalen -h` prints, read once per test binary.
+const std::string& help_text();
+
+// "Mode File NAME Done!" and the skip lines, with the engine's 29 blanks.
+std::string done_line(const std::string& name);
+std::string skipped_size_line(const std::string& name);
+std::string skipped_open_line(const std::string& name);
+
+// The line a run that would open the menu prints without a terminal.
+extern const char* const menu_needs_terminal;
+
+class StartupRun : public ScratchDir {
+ protected:
+  void put(const std::string& name, const bytes& data) { write_file(dir + "/" + name, data); }
+  // Every file of the directory with its bytes.
+  std::map<std::string, bytes> snapshot() const;
+  program_run korvalen(const std::vector<std::string>& args, const std::string& input = "");
+  // A source mode and a template with a few windows set.
+  void put_default_files();
+};
