@@ -1,0 +1,37 @@
+# Menu item 7 in a real terminal: two of five mode files marked as targets,
+# item 8 clones into them, and exactly those two files change.
+source "$(dirname "$0")/lib.sh"
+
+dir=$TT/modes
+mkdir -p "$dir" "$TT/before"
+mode_file() {  # name fill title
+  { head -c 23 /dev/zero | tr '\0' "$2"; printf '%-30s' "$3"; head -c 465 /dev/zero | tr '\0' "$2"; } > "$dir/$1"
+}
+mode_file mode1.mod 'S' "Source"
+for i in 0 1 2 3 4; do mode_file "T$i.MOD" 'T' "Target $i"; done
+{ head -c 518 /dev/zero | tr '\0' '\1'; head -c 100 /dev/zero; } > "$dir/korvalen.mct"
+cp "$dir"/* "$TT/before/"
+
+term_start
+term_run "cd $dir && $KORVALEN"
+wait_for "mode1.mod" || fail "the menu did not open"
+term_keys 7
+wait_for "Toggles Target Mode" || fail "item 7 did not open the target picker"
+wait_for "T4.MOD" || fail "the mode files are not listed"
+term_keys Down Space Down Down Space
+wait_for "Target 3" || fail "the list went away"
+term_keys Escape
+wait_gone "Toggles Target Mode" || fail "ESC did not leave the picker"
+wait_for "T1.MOD" || fail "the menu does not show the new target list"
+term_keys 8
+wait_for "Mode File T3.MOD Done!" || fail "item 8 did not clone into the second target"
+term_keys 9
+[ "$(exit_status)" = 0 ] || fail "exit status not 0"
+
+for f in T1.MOD T3.MOD; do
+  cmp -s "$dir/$f" "$dir/mode1.mod" || fail "$f was not cloned from the source"
+done
+for f in T0.MOD T2.MOD T4.MOD mode1.mod korvalen.mct; do
+  cmp -s "$dir/$f" "$TT/before/$f" || fail "$f changed"
+done
+echo "pickers terminal test passed"
