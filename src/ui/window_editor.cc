@@ -1,5 +1,149 @@
 #include "ui/window_editor.h"
-// STUB
+
+#include <cstring>
+
+#include "core/program_state.h"
+#include "core/slot_text.h"
+#include "core/template_windows.h"
+#include "ui/console.h"
+#include "ui/window_values.h"
+
 int16_t editor_top;
 int16_t editor_selection;
-void edit_template_windows() {}
+
+namespace {
+
+constexpr int page_length = 11;
+constexpr int line_column = 8;
+constexpr int first_line_row = 5;
+constexpr uint8_t normal_attribute = 7;
+constexpr uint8_t bar_attribute = 0x70;
+constexpr int title_offset = 23;
+
+void print_line(int window, uint8_t attribute) {
+  set_text_attribute(attribute);
+  move_cursor(line_column, window - editor_top + first_line_row);
+  print_at_cursor("%.*s", window_line_size - 1, window_lines[window]);
+}
+
+void show_bar() { print_line(editor_selection, bar_attribute); }
+
+void redraw_page() {
+  for (int i = 0; i < page_length; ++i) print_line(editor_top + i, normal_attribute);
+  show_bar();
+}
+
+void build_lines() {
+  for (int w = 0; w < window_count; ++w) {
+    std::memset(window_lines[w], 0, window_line_size);
+    copy_to_slot(window_lines[w], window_line_size, window_name(w));
+  }
+  for (int16_t w = 0; w < window_count; ++w) format_window_value(w);
+}
+
+// The mode title, as long as the bytes from offset 23 on are printable.
+void print_title() {
+  for (int k = title_offset; k < mode_size; ++k) {
+    uint8_t c = program.source_image[k];
+    if (c < 32 || c > 127) break;
+    put_char(c);
+  }
+}
+
+void draw_screen() {
+  set_text_attribute(normal_attribute);
+  set_text_window(1, 1, screen_width, screen_height);
+  draw_double_frame(1, 1, screen_width, screen_height);
+  set_text_window(3, 3, 78, 23);
+  move_cursor(8, 3);
+  print_at_cursor("Source Mode = %.*s ", name_slot - 1, program.source_name);
+  move_cursor(39, 3);
+  print_title();
+  for (int i = 0; i < page_length; ++i) print_line(editor_top + i, normal_attribute);
+  set_text_attribute(normal_attribute);
+  move_cursor(12, 18);
+  print_at_cursor("%s", " <- = CLONE    -> = NOCLONE      <ESC> Exits to Menu ");
+  move_cursor(12, 20);
+  print_at_cursor("%s", "    (Pg)Up & (Pg)Down Arrow Keys Select Parameter    ");
+}
+
+// Keeps a page and selection that something else may have spoilt usable.
+void settle_position() {
+  if (editor_selection < 0 || editor_selection >= window_count) editor_selection = 0;
+  if (editor_top != 0 && editor_top != page_length && editor_top != 2 * page_length)
+    editor_top = static_cast<int16_t>(editor_selection / page_length * page_length);
+  if (editor_selection < editor_top || editor_selection >= editor_top + page_length)
+    editor_top = static_cast<int16_t>(editor_selection / page_length * page_length);
+}
+
+void mark_selection(int16_t flag, const char* status) {
+  program.window_flags[editor_selection] = flag;
+  apply_window_to_mask(editor_selection);
+  std::memcpy(window_lines[editor_selection] + status_column, status, std::strlen(status) + 1);
+  show_bar();
+}
+
+void move_selection(int step) {
+  print_line(editor_selection, normal_attribute);
+  int selection = editor_selection + step;
+  if (selection < 0 || selection >= window_count) selection = editor_selection;
+  editor_selection = static_cast<int16_t>(selection);
+  bool new_page = (step < 0 && (selection == 10 || selection == 21)) ||
+                  (step > 0 && (selection == 11 || selection == 22));
+  if (new_page) {
+    editor_top = static_cast<int16_t>(selection / page_length * page_length);
+    redraw_page();
+  } else {
+    show_bar();
+  }
+}
+
+void jump(int selection, int top) {
+  editor_selection = static_cast<int16_t>(selection);
+  editor_top = static_cast<int16_t>(top);
+  redraw_page();
+}
+
+void step_value(int16_t direction, int16_t coarse) {
+  adjust_window_value(editor_selection, direction, coarse);
+  format_window_value(editor_selection);
+  show_bar();
+}
+
+}  // namespace
+
+void edit_template_windows() {
+  settle_position();
+  build_lines();
+  draw_screen();
+  show_bar();
+  for (;;) {
+    while (!key_waiting()) {
+    }
+    int key = read_key();
+    switch (key) {
+      case key_escape:
+      case key_end_of_input:
+        return;
+      case scan_left: mark_selection(1, "CLONE            "); break;
+      case scan_right: mark_selection(0, "          NOCLONE"); break;
+      case scan_up: move_selection(-1); break;
+      case scan_down: move_selection(1); break;
+      case scan_pgup:
+        if (editor_selection >= page_length) jump(editor_selection - page_length, editor_top - page_length);
+        break;
+      case scan_pgdn:
+        if (editor_selection <= 2 * page_length - 1)
+          jump(editor_selection + page_length, editor_top + page_length);
+        break;
+      case scan_home: jump(0, 0); break;
+      case scan_end: jump(window_count - 1, 2 * page_length); break;
+      case '=': step_value('=', 0); break;
+      case '-': step_value('-', 0); break;
+      case '+': step_value('=', 1); break;
+      case '_': step_value('-', 1); break;
+      case key_space: step_value(0, 0); break;
+      default: break;
+    }
+  }
+}
