@@ -41,7 +41,9 @@ TEST(WindowTable, MatchesTheFigures) {
     window_bytes set = window_byte_set(w);
     EXPECT_EQ(set.count, counts[w]) << "window " << w;
     for (int i = 0; i < set.count; ++i) {
-      if (i > 0) EXPECT_LT(set.offsets[i - 1], set.offsets[i]) << "window " << w;
+      if (i > 0) {
+        EXPECT_LT(set.offsets[i - 1], set.offsets[i]) << "window " << w;
+      }
       EXPECT_TRUE(covered.insert(set.offsets[i]).second) << "offset " << set.offsets[i] << " twice";
     }
     total += set.count;

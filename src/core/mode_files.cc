@@ -1,9 +1,106 @@
+// The six file operations of mode and template files. A template travels as
+// one 618-byte image: the clone mask, then the flags as little-endian words.
+// Reads fill that image over the program's current values, so a short read
+// changes only what it read; writes build it whole and replace the file.
 #include "core/mode_files.h"
-// STUB
-bool load_template(const char*) { return false; }
-void upgrade_legacy_template(const char*) {}
-bool save_template() { return false; }
-bool create_empty_template() { return false; }
-bool load_source_mode(const char*) { return false; }
-bool save_source_mode() { return false; }
-void sound_bell() {}
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/file_system.h"
+#include "core/program_exit.h"
+#include "core/program_state.h"
+#include "ui/console.h"
+
+namespace {
+
+void encode_template(uint8_t* image) {
+  std::memcpy(image, program.clone_mask, mode_size);
+  for (int w = 0; w < flag_count; ++w) {
+    uint16_t word = static_cast<uint16_t>(program.window_flags[w]);
+    image[mode_size + 2 * w] = static_cast<uint8_t>(word & 0xFF);
+    image[mode_size + 2 * w + 1] = static_cast<uint8_t>(word >> 8);
+  }
+}
+
+void decode_template(const uint8_t* image, int flags) {
+  std::memcpy(program.clone_mask, image, mode_size);
+  for (int w = 0; w < flags; ++w) {
+    uint16_t word = static_cast<uint16_t>(image[mode_size + 2 * w] | image[mode_size + 2 * w + 1] << 8);
+    program.window_flags[w] = static_cast<int16_t>(word);
+  }
+}
+
+// Reads the mask and the first flags words of an open template over the
+// program's current values.
+void read_template(file_handle f, int flags) {
+  uint8_t image[template_size];
+  encode_template(image);
+  read_at(f, 0, image, static_cast<size_t>(mode_size + 2 * flags));
+  decode_template(image, flags);
+}
+
+bool write_template(const char* name) {
+  uint8_t image[template_size];
+  encode_template(image);
+  return replace_file(name, image, sizeof image);
+}
+
+[[noreturn]] void unable_to_read_template(const char* name) {
+  print_at_cursor("\nUnable to read template file (%s). ", name);
+  end_program(0);
+}
+
+bool refuse() {
+  sound_bell();
+  return false;
+}
+
+}  // namespace
+
+void sound_bell() { put_char(7); }
+
+bool load_template(const char* name) {
+  file_handle f = open_for_update(name);
+  if (f < 0) return false;
+  read_template(f, flag_count);
+  close_file(f);
+  return true;
+}
+
+void upgrade_legacy_template(const char* name) {
+  file_handle f = open_for_update(name);
+  if (f < 0) unable_to_read_template(name);
+  for (int w = legacy_flag_count; w < flag_count; ++w) program.window_flags[w] = 0;
+  read_template(f, legacy_flag_count);
+  close_file(f);
+  if (!write_template(name)) unable_to_read_template(name);
+}
+
+bool save_template() {
+  if (!write_template(program.template_name)) return refuse();
+  return true;
+}
+
+bool create_empty_template() {
+  std::memset(program.clone_mask, 0, sizeof program.clone_mask);
+  std::memset(program.window_flags, 0, sizeof program.window_flags);
+  return save_template();
+}
+
+bool load_source_mode(const char* name) {
+  file_handle f = open_for_update(name);
+  if (f < 0) return false;
+  read_at(f, 0, program.source_image, mode_size);
+  close_file(f);
+  return true;
+}
+
+bool save_source_mode() {
+  file_handle f = open_for_update(program.source_name);
+  if (f < 0) return refuse();
+  bool written = write_at(f, 0, program.source_image, mode_size);
+  bool closed = close_file(f);
+  if (!written || !closed) return refuse();
+  return true;
+}
