@@ -65,13 +65,6 @@ TEST_F(ListBrowser, PagingKeysMoveHighlightAndPageExactly) {
   }
 }
 
-std::string screen_and_attributes() {
-  std::string out = screen_text();
-  for (int row = 1; row <= 25; ++row)
-    for (int col = 1; col <= 80; ++col) out += static_cast<char>(cell_attr(col, row));
-  return out;
-}
-
 TEST_F(ListBrowser, PlainLettersActAsTheExtendedKeys) {
   make_modes(40);
   const int walk[] = {scan_down, scan_pgdn, scan_down, scan_pgdn, scan_pgup, scan_up, scan_end,

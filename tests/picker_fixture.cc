@@ -25,13 +25,13 @@ void PickerTest::TearDown() {
 }
 
 std::string mode_name(int n) {
-  char name[16];
+  char name[32];
   std::snprintf(name, sizeof name, "M%02d.MOD", n);
   return name;
 }
 
 static std::string title_of(int n) {
-  char title[16];
+  char title[32];
   std::snprintf(title, sizeof title, "Title %02d", n);
   return title;
 }
@@ -69,6 +69,13 @@ std::string list_window_with(const std::vector<std::string>& rows) {
     if (r >= 2 && r <= 16 && k < rows.size()) line.replace(13, rows[k].size(), rows[k]);
     out += line + "\n";
   }
+  return out;
+}
+
+std::string screen_and_attributes() {
+  std::string out = screen_text();
+  for (int row = 1; row <= 25; ++row)
+    for (int col = 1; col <= 80; ++col) out += static_cast<char>(cell_attr(col, row));
   return out;
 }
 

@@ -30,6 +30,8 @@ std::string list_window();
 // The list window expected with these texts on its list rows 2 to 16
 // (an empty text leaves a row blank).
 std::string list_window_with(const std::vector<std::string>& rows);
+// Every cell's character, then every cell's attribute.
+std::string screen_and_attributes();
 // The list rows 2 to 16 that show the highlight attribute at the entry column.
 std::vector<int> highlighted_rows();
 

@@ -104,16 +104,10 @@ TEST_F(Pickers, TargetPickerGivesTheUsersScreenBack) {
   set_text_attribute(0x1E);
   print_at_cursor("%s", "what the menu had drawn");
   set_text_attribute(7);
-  std::string before = screen_text();
-  std::vector<int> attrs_before;
-  for (int row = 1; row <= 25; ++row)
-    for (int col = 1; col <= 80; ++col) attrs_before.push_back(cell_attr(col, row));
+  std::string before = screen_and_attributes();
   pick_target_modes();
-  std::vector<int> attrs_after;
-  for (int row = 1; row <= 25; ++row)
-    for (int col = 1; col <= 80; ++col) attrs_after.push_back(cell_attr(col, row));
-  EXPECT_EQ(screen_text(), before);
-  EXPECT_EQ(attrs_after, attrs_before);
+  EXPECT_EQ(screen_and_attributes(), before);
+  EXPECT_EQ(program.target_count, 1);
   screen_state s;
   query_screen_state(&s);
   EXPECT_EQ(s.attribute, 7);

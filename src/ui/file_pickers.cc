@@ -46,24 +46,24 @@ static const char* const source_help[3] = {
     "  [SPACE] Accepts Source Mode   <ESC> Exits to Menu  ",
 };
 
-// Runs the key loop; true when SPACE accepted an entry, its name in name.
-static bool choose_entry(picker_list& list, char* name) {
+// Opens the picker and runs its key loop; true when SPACE accepted an
+// entry, whose file name then stands in chosen (a name slot of the state).
+static bool choose_file(picker_list& list, const list_scan& scan, const char* const help[3], char* chosen) {
+  open_list_browser(list, scan, help);
   for (;;) {
     int code = next_list_key(list);
     if (browse_list(list, code)) continue;
     if (code == key_escape) return false;
     if (code == key_space && list.count > 0) {
+      char name[longest_listed_name + 1];
       entry_file_name(list_entry(list, list.current), name);
-      return true;
+      return copy_to_slot(chosen, name_slot, name);
     }
   }
 }
 
 void pick_template_file() {
-  open_list_browser(template_list, template_scan, template_help);
-  char name[longest_listed_name + 1];
-  if (!choose_entry(template_list, name)) return;
-  copy_to_slot(program.template_name, name);
+  if (!choose_file(template_list, template_scan, template_help, program.template_name)) return;
   if (load_template(program.template_name)) return;
   set_text_attribute(7);
   clear_text_window();
@@ -72,10 +72,7 @@ void pick_template_file() {
 }
 
 void pick_source_mode() {
-  open_list_browser(source_list, source_scan, source_help);
-  char name[longest_listed_name + 1];
-  if (!choose_entry(source_list, name)) return;
-  copy_to_slot(program.source_name, name);
+  if (!choose_file(source_list, source_scan, source_help, program.source_name)) return;
   if (load_source_mode(program.source_name)) return;
   clear_text_window();
   print_at_cursor("\nUnable to read mode source file %s", program.source_name);
