@@ -1,3 +1,266 @@
-// STUB until the terminal back end lands.
+// The full-screen back end over ncursesw: the model shown on the terminal's
+// alternate screen, only changed cells sent, code page 437 as Unicode glyphs
+// (or ASCII stand-ins off UTF-8), keys read as raw bytes from fd 0 and
+// decoded, resizes, stops and endings handled through the signal self-pipe.
+#include <curses.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/program_exit.h"
+#include "ui/console.h"
 #include "ui/console_model.h"
-console_backend* open_terminal_backend() { return nullptr; }
+#include "ui/cp437.h"
+#include "ui/key_decoder.h"
+#include "ui/terminal_signals.h"
+
+namespace {
+
+constexpr int lone_escape_ms = 25;
+constexpr int cell_count = screen_width * screen_height;
+constexpr uint8_t interrupt_byte = 3;
+constexpr uint8_t stop_byte = 26;
+
+// Curses colours in the order of the attribute byte's colour numbers.
+const short curses_colour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+struct terminal_screen : console_backend {
+  SCREEN* screen = nullptr;
+  bool utf8 = false;
+  bool colours = false;
+  bool pair_ready[64] = {};
+  console_cell shown[cell_count];
+  bool shown_valid = false;   // false: the next present repaints every cell
+  bool notice_shown = false;  // the too-small notice is up
+  const console_cell* last_cells = nullptr;
+  int last_col = 1, last_row = 1;
+  uint8_t input[512];
+  size_t input_length = 0;
+
+  bool full_screen() const override { return true; }
+
+  bool open();
+  void present(const console_cell* cells, int col, int row) override;
+  int next_key(bool wait) override;
+  void bell() override { beep(); }
+  void pause_seconds(int n) override;
+  void shut_down() override;
+
+  void draw_cell(int index, console_cell c);
+  void repaint_all();
+  void follow_terminal_size();
+  void handle_signals();
+  void suspend();
+  bool read_input();
+};
+
+terminal_screen terminal;
+
+void restore_at_exit() { terminal.shut_down(); }
+
+std::string capability(const char* name) {
+  char* s = tigetstr(const_cast<char*>(name));
+  return (s && s != reinterpret_cast<char*>(-1)) ? std::string(s) : std::string();
+}
+
+bool terminal_screen::open() {
+  utf8 = locale_is_utf8();
+  termios saved;
+  if (tcgetattr(0, &saved) != 0) return false;
+  // Handlers first, so that curses installs none of its own.
+  if (!install_terminal_signals(saved, "")) return false;
+  screen = newterm(nullptr, stdout, stdin);
+  if (!screen) return false;
+  set_term(screen);
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);
+  typeahead(-1);
+  colours = has_colors() && start_color() == OK && COLOR_PAIRS > 64;
+  std::string restore = capability("sgr0") + capability("cnorm") + capability("rmcup");
+  install_terminal_signals(saved, restore.c_str());
+  std::atexit(restore_at_exit);
+  shown_valid = false;
+  return true;
+}
+
+void terminal_screen::draw_cell(int index, console_cell c) {
+  int fg = c.attr & 0x0F, bg = (c.attr >> 4) & 7;
+  attr_t attrs = (fg & 8) ? A_BOLD : A_NORMAL;
+  short pair = 0;
+  if (colours) {
+    pair = static_cast<short>(1 + bg * 8 + (fg & 7));
+    if (!pair_ready[pair - 1]) {
+      init_pair(pair, curses_colour[fg & 7], curses_colour[bg]);
+      pair_ready[pair - 1] = true;
+    }
+  } else if (bg != 0) {
+    attrs |= A_REVERSE;
+  }
+  wchar_t text[2] = {utf8 ? static_cast<wchar_t>(cp437_glyph(c.ch)) : static_cast<wchar_t>(cp437_ascii(c.ch)),
+                     0};
+  cchar_t cc;
+  setcchar(&cc, text, attrs, pair, nullptr);
+  mvadd_wch(index / screen_width, index % screen_width, &cc);
+}
+
+void terminal_screen::present(const console_cell* cells, int col, int row) {
+  if (!screen) return;
+  last_cells = cells;
+  last_col = col;
+  last_row = row;
+  if (LINES < screen_height || COLS < screen_width) {
+    if (!notice_shown) {
+      attrset(A_NORMAL);
+      erase();
+      mvprintw(0, 0, "%s", "Korvalen needs a terminal of 80 columns and 25 rows.");
+      mvprintw(1, 0, "This one has %d columns and %d rows.", COLS, LINES);
+      refresh();
+      notice_shown = true;
+    }
+    shown_valid = false;
+    return;
+  }
+  if (!shown_valid) clearok(curscr, TRUE);
+  for (int i = 0; i < cell_count; ++i) {
+    if (shown_valid && cells[i].ch == shown[i].ch && cells[i].attr == shown[i].attr) continue;
+    draw_cell(i, cells[i]);
+    shown[i] = cells[i];
+  }
+  shown_valid = true;
+  notice_shown = false;
+  move(row - 1, col - 1);
+  curs_set(1);
+  refresh();
+}
+
+void terminal_screen::repaint_all() {
+  shown_valid = false;
+  notice_shown = false;
+  if (last_cells) present(last_cells, last_col, last_row);
+}
+
+void terminal_screen::follow_terminal_size() {
+  winsize ws;
+  if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resizeterm(ws.ws_row, ws.ws_col);
+}
+
+void terminal_screen::suspend() {
+  endwin();
+  std::fflush(stdout);
+  stop_until_continued();
+  follow_terminal_size();
+  repaint_all();
+}
+
+// Acts on every noted signal: a resize or a continue draws the screen
+// again, a stop suspends, an interrupt, terminate or hang-up ends.
+void terminal_screen::handle_signals() {
+  for (int sig; (sig = take_terminal_signal()) != 0;) {
+    switch (sig) {
+      case SIGWINCH:
+        follow_terminal_size();
+        repaint_all();
+        break;
+      case SIGCONT:
+        repaint_all();
+        break;
+      case SIGTSTP:
+        suspend();
+        break;
+      default:
+        end_program(0);
+    }
+  }
+}
+
+// Appends what fd 0 has; false at the end of input or on a read error.
+bool terminal_screen::read_input() {
+  ssize_t n = read(0, input + input_length, sizeof input - input_length);
+  if (n > 0) {
+    input_length += static_cast<size_t>(n);
+    return true;
+  }
+  return n < 0 && (errno == EINTR || errno == EAGAIN);
+}
+
+int terminal_screen::next_key(bool wait) {
+  for (;;) {
+    bool paused = false;
+    if (input_length > 0) {
+      pollfd fds[2] = {{0, POLLIN, 0}, {terminal_signal_fd(), POLLIN, 0}};
+      bool full = input_length == sizeof input;
+      decoded_key k = decode_key(input, input_length, full);
+      if (k.used == 0) {
+        // An ESC or a sequence begun: the rest follows at once or not at all.
+        if (poll(fds, 2, lone_escape_ms) == 0) paused = true;
+        if (paused) k = decode_key(input, input_length, true);
+      }
+      if (k.used > 0) {
+        std::memmove(input, input + k.used, input_length - k.used);
+        input_length -= k.used;
+        if (k.key == interrupt_byte) end_program(0);
+        if (k.key == stop_byte) {
+          suspend();
+          continue;
+        }
+        if (k.key != key_none) return k.key;
+        continue;
+      }
+    }
+    // Nothing decoded yet: sleep in poll until input or a signal.
+    pollfd fds[2] = {{0, POLLIN, 0}, {terminal_signal_fd(), POLLIN, 0}};
+    int ready = poll(fds, 2, -1);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      end_program(0);
+    }
+    if (fds[1].revents & POLLIN) {
+      handle_signals();
+      if (!wait) return key_none;
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      if (!read_input()) end_program(0);
+    }
+  }
+}
+
+void terminal_screen::pause_seconds(int n) {
+  timespec now, end;
+  clock_gettime(CLOCK_MONOTONIC, &end);
+  end.tv_sec += n;
+  for (;;) {
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long ms = (end.tv_sec - now.tv_sec) * 1000 + (end.tv_nsec - now.tv_nsec) / 1000000;
+    if (ms <= 0) return;
+    pollfd fd{terminal_signal_fd(), POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(ms)) > 0) handle_signals();
+  }
+}
+
+void terminal_screen::shut_down() {
+  if (!screen) return;
+  curs_set(1);
+  endwin();
+  std::fflush(stdout);
+  delscreen(screen);
+  screen = nullptr;
+}
+
+}  // namespace
+
+console_backend* open_terminal_backend() {
+  if (terminal.screen) return &terminal;
+  return terminal.open() ? &terminal : nullptr;
+}

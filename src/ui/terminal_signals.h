@@ -1,0 +1,21 @@
+// Signals while the full screen is up. The handlers do nothing but note the
+// signal on a self-pipe that the terminal's key loop waits on (resize,
+// interrupt, terminate, hang-up, stop and continue); a fatal signal puts the
+// terminal back with async-signal-safe calls only and is raised again.
+#pragma once
+
+#include <termios.h>
+
+// Installs the handlers. restore is written to standard output (with the
+// saved terminal modes set again) when a fatal signal arrives; it is copied.
+bool install_terminal_signals(const termios& saved, const char* restore);
+
+// The read end of the self-pipe: readable when a signal was noted.
+int terminal_signal_fd();
+
+// The next noted signal number, 0 when none is left.
+int take_terminal_signal();
+
+// Stops the process as the stop key does (the caller has given the terminal
+// back first) and returns once it is continued.
+void stop_until_continued();
