@@ -1,0 +1,26 @@
+# The create prompt on a real terminal: one key answers it without Enter and
+# shows after the prompt; "n" ends the run with nothing created, "y" creates
+# the empty template and opens the menu although -d was given.
+source "$(dirname "$0")/lib.sh"
+
+dir=$TT/modes
+mkdir -p "$dir"
+cp "$SOURCE_DIR/examples/MODE1.MOD" "$dir/"
+
+term_start
+term_run "cd $dir && $KORVALEN -d -t x"
+wait_for "Unable to read template file (x.mct). Create? (y/n) :" || fail "no create prompt"
+term_keys n
+[ "$(exit_status)" = 0 ] || fail "exit status not 0 after n"
+term_screen | grep -qF "Create? (y/n) : n" || fail "the answer n was not echoed after the prompt"
+[ ! -e "$dir/x.mct" ] || fail "n created the template"
+
+term_run "cd $dir && $KORVALEN -d -t new"
+wait_for "Unable to read template file (new.mct). Create? (y/n) :" || fail "no second prompt"
+term_keys y
+wait_for "Configuration Menu" || fail "y did not open the menu"
+wait_for "2. Specify Template Name  ( new.mct )" || fail "the menu does not name the new template"
+cmp -s "$dir/new.mct" <(head -c 618 /dev/zero) || fail "new.mct is not 618 zero bytes"
+term_keys 9
+[ "$(exit_status)" = 0 ] || fail "exit status not 0 after the menu"
+echo "start-up terminal test passed"
