@@ -358,4 +358,14 @@ TEST_F(WindowEditor, ValueKeysStepTheSelectedWindowAndReprintItsLine) {
   EXPECT_EQ(program.source_image[184], 1);
 }
 
+// On a plain stream whose input has ended no ESC can come: the editor
+// leaves as if it had, instead of reading the end over and over.
+TEST_F(WindowEditor, EndOfInputLeavesTheEditor) {
+  use_captured_stream({'=', 0, scan_left});
+  edit_template_windows();
+  EXPECT_EQ(program.window_flags[0], 1);
+  EXPECT_EQ(program.clone_mask[54], 1);
+  take_captured_output();
+}
+
 }  // namespace
