@@ -16,6 +16,7 @@
 
 namespace {
 
+std::string start_dir;
 std::string parent_dir;
 std::string work_dir;
 tree_snapshot parent_at_start;
@@ -28,12 +29,14 @@ void set_old_time(const std::string& path) {
   utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
-void write_whole(const std::string& path, const std::string& bytes) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (fd < 0) return;  // a name laid out twice keeps its first file
+// False when path exists already: a name laid out twice keeps its first file.
+bool write_whole(const std::string& path, const std::string& bytes) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+  if (fd < 0) return false;
   if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
     fuzz_failure("cannot lay out %s", path.c_str());
   close(fd);
+  return true;
 }
 
 void snapshot_into(const std::string& root, const std::string& prefix, tree_snapshot& out) {
@@ -109,6 +112,8 @@ void fuzz_failure(const char* format, ...) {
 
 void prepare_fuzz_area() {
   if (!parent_dir.empty()) return;
+  char cwd[4096];
+  start_dir = getcwd(cwd, sizeof cwd) ? cwd : "/";
   int null_fd = open("/dev/null", O_RDONLY);
   if (null_fd >= 0) {
     dup2(null_fd, 0);
@@ -132,6 +137,10 @@ void prepare_fuzz_area() {
   for (auto& [path, record] : all)
     if (path != "work" && path.rfind("work/", 0) != 0) parent_at_start[path] = record;
   set_program_end_hook([](int status) { throw program_ended{status}; });
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(parent_dir, ec);
+  });
 }
 
 void reset_work_dir() {
@@ -140,6 +149,10 @@ void reset_work_dir() {
   std::filesystem::remove_all(work_dir, ec);
   if (mkdir(work_dir.c_str(), 0755) != 0 || chdir(work_dir.c_str()) != 0)
     fuzz_failure("cannot make %s", work_dir.c_str());
+}
+
+void leave_work_dir() {
+  if (chdir(start_dir.c_str()) != 0) fuzz_failure("cannot go back to %s", start_dir.c_str());
 }
 
 void check_parent_untouched() {
@@ -199,7 +212,7 @@ std::vector<std::string> lay_out_files(input_reader& in) {
         // Templates with masks of mostly 0 and 1, as the editor makes them.
         if (size == 568 || size == 618)
           for (int k = 0; k < 518; ++k) bytes[k] = static_cast<char>(static_cast<uint8_t>(bytes[k]) < 200 ? bytes[k] & 1 : 2);
-        write_whole(name, bytes);
+        if (!write_whole(name, bytes)) break;
         if (how & 0x40) chmod(name.c_str(), 0444);
         made.push_back(name);
       }

@@ -27,11 +27,15 @@ std::string take_text(input_reader& in, size_t max);
 [[noreturn]] void fuzz_failure(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Makes, once per process, a parent directory with the sentinel files
-// sentinel.mod and sentinel.mct and an empty work directory in it, points
+// sentinel.mod, SENTINEL.MOD and sentinel.mct and an empty work directory
+// in it, points
 // standard input at /dev/null and makes end_program throw program_ended.
 void prepare_fuzz_area();
 // Empties the work directory and makes it the current directory.
 void reset_work_dir();
+// Goes back to the directory the fuzzer started in (libFuzzer opens corpus
+// files by the names it was given, relative ones too).
+void leave_work_dir();
 // Aborts when anything in the parent directory (other than the work
 // directory itself) differs from how prepare_fuzz_area left it.
 void check_parent_untouched();

@@ -156,5 +156,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_cursor("at the end");
   check_parent_untouched();
   check_run(before, snapshot_tree("."));
+  leave_work_dir();
   return 0;
 }

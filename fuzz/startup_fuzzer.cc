@@ -143,5 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_plain_text(take_captured_output());
   check_parent_untouched();
   check_run(before, snapshot_tree("."), std::vector<std::string>(args.begin() + 1, args.end()));
+  leave_work_dir();
   return 0;
 }

@@ -64,8 +64,8 @@ bool in_range(const digit_field& f, int n) {
 }
 
 int16_t direction_of(uint8_t selector) {
-  static const int16_t directions[] = {'=', '-', 0, '+', '_'};
-  return selector < 250 ? directions[selector % 3] : directions[selector - 250];
+  static const int16_t directions[] = {'=', '-', 0, '+', '_', 1, -1, 0x3d00};
+  return selector < 248 ? directions[selector % 3] : directions[selector - 248];
 }
 
 void check_step(int16_t window, const uint8_t* image_before, const char (*lines_before)[window_line_size]) {

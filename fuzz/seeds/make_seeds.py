@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Writes the fuzz targets' seed inputs (fuzz/seeds/<target>/) in the byte
+layouts that fuzz/*_fuzzer.cc read. Run it again after changing a layout."""
+import os
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+EXT = {".mod": 0, ".MOD": 1, ".mct": 2, ".MCT": 3, ".Mod": 4, "": 5, ".mod.mct": 6, ".txt": 7}
+SIZE = {518: 0, 568: 2, 618: 3, 0: 4, 517: 5, 519: 6, 1000: 7}
+KIND = {"file": 0, "dir": 5, "link-mod": 6, "link-mct": 7}
+TOKEN = ["-d", "-t", "-s", "-D", "-Tx", "-S", "*.mod", "*", "-h", "?.MOD", "sub/*.mod", "sub", "-", "-dx", "*.mct"]
+SCAN = ["home", "up", "pgup", "left", "right", "end", "down", "pgdn", "ins", "del", "f1", "f10", "zero", "esc"]
+
+
+def files(*specs):
+    """Each spec: (base, extension, size, seed, flags) with flags from
+    'ro' (read-only), 'sub' (in the subdirectory) and a kind name."""
+    out = bytes([len(specs)])
+    for base, ext, size, seed, *flags in specs:
+        how = EXT[ext]
+        kind = next((KIND[f] for f in flags if f in KIND), 0)
+        how |= kind << 3
+        if "ro" in flags:
+            how |= 0x40
+        if "sub" in flags:
+            how |= 0x80
+        out += bytes([how, (seed << 3) | SIZE[size]]) + base.encode("latin-1") + b"\0"
+    return out
+
+
+def args(*items):
+    out = bytes([len(items)])
+    for item in items:
+        if item in TOKEN:
+            out += bytes([TOKEN.index(item)])
+        else:
+            out += b"\xff" + item.encode("latin-1") + b"\0"
+    return out
+
+
+def keys(*items):
+    out = b""
+    for item in items:
+        if isinstance(item, str) and item in SCAN:
+            out += bytes([0xE0, SCAN.index(item)])
+        else:
+            out += item.encode("latin-1") if isinstance(item, str) else bytes([item])
+    return out
+
+
+def write(target, name, data):
+    os.makedirs(os.path.join(here, target), exist_ok=True)
+    with open(os.path.join(here, target, name), "wb") as f:
+        f.write(data)
+
+
+modes = files(("mode1", ".mod", 518, 1), ("korvalen", ".mct", 618, 2), ("a", ".mod", 518, 3), ("B", ".MOD", 518, 4))
+write("startup", "batch_wildcard", modes + args("-d", "*.mod"))
+write("startup", "legacy_upgrade",
+      files(("mode1", ".mod", 518, 1), ("korvalen", ".mct", 568, 5), ("a", ".mod", 518, 3)) + args("-d", "A"))
+write("startup", "create_prompt", files(("mode1", ".mod", 518, 1)) + args("-d", "-t", "new") + keys("y"))
+write("startup", "links_and_dirs",
+      files(("mode1", ".mod", 518, 1), ("korvalen", ".mct", 618, 2), ("link", ".mod", 518, 0, "link-mod"),
+            ("dir", ".mod", 518, 0, "dir"), ("korvalen", ".MCT", 518, 0, "link-mct"))
+      + args("-d", "link", "dir.mod", "*.mod"))
+write("startup", "subdir_readonly",
+      files(("mode1", ".mod", 518, 1), ("korvalen", ".mct", 618, 2), ("x", ".mod", 518, 6, "sub"),
+            ("ro", ".mod", 518, 7, "ro"), ("song", ".mod", 1000, 8))
+      + args("-d", "sub/*.mod", "ro", "*.mod"))
+write("startup", "bad_sizes",
+      files(("mode1", ".mod", 517, 1), ("t", ".mct", 1000, 2), ("s", ".mod", 519, 3))
+      + args("-t", "t", "-s", "s", "-d", "x" * 40, "-h"))
+
+screens_dir = files(("mode1", ".mod", 518, 1), ("korvalen", ".mct", 618, 2), ("a", ".mod", 518, 3),
+                    ("old", ".mct", 568, 4), ("ro", ".mod", 518, 5, "ro"), ("song", ".mod", 1000, 6),
+                    ("link", ".mod", 518, 0, "link-mod"))
+state = bytes([0, 0, 1])  # default template and source, target "*.mod"
+write("screens", "editor", screens_dir + state +
+      keys("1", "left", "=", "+", "down", "right", "pgdn", "=", "end", "_", "home", "up", "G", 27, "3", "6", "9"))
+write("screens", "pickers", screens_dir + state +
+      keys("7", " ", "down", " ", "A", "C", "end", "pgup", 27, "2", "down", " ", "5", "down", " ", "8", "9"))
+write("screens", "new_name", screens_dir + state +
+      keys("4", "abcdefghijklm", "4", 13, "new", 8, 8, "x.dat", 13, "4", 27, 27))
+write("screens", "clone_all", screens_dir + bytes([0, 0, 2]) + keys("8", "zero", "8", "f1", "esc"))
+
+def image(**offsets):
+    img = bytearray(518)
+    for offset, text in offsets.items():
+        pos = int(offset[1:])
+        img[pos:pos + len(text)] = text.encode("latin-1") if isinstance(text, str) else bytes(text)
+    return bytes(img)
+
+
+def values(window, flag, img, *steps):
+    out = bytes([window + 3, 0, flag]) + img
+    for direction, coarse in steps:
+        out += bytes(["=-".index(direction) if direction in "=-" else 2, coarse])
+    return out
+
+
+write("values", "nav1", values(24, 1, image(o349="117", o353="95"), ("=", 0), ("-", 0), ("=", 1), ("-", 1)))
+write("values", "com", values(28, 0, image(o341="135", o345="95"), ("=", 0), ("=", 1), ("-", 1)))
+write("values", "radial_odd", values(26, 1, image(o363="001"), ("-", 0), ("-", 1), ("=", 1)))
+write("values", "transponder", values(30, 2, image(o383="7777"), ("=", 0), ("=", 1), ("-", 1), (" ", 0)))
+write("values", "adf_short", values(29, 1, image(o389="5  "), (" ", 0), ("=", 1)))
+write("values", "realism", values(15, 1, image(o299=[100], o192=[1]), ("=", 0), ("-", 1)))
+write("values", "magnetos", values(32, 0, image(o514=[5]), ("=", 0), ("-", 0)))
+write("values", "no_value", values(7, 1, image(o241="windy"), ("=", 0)))
