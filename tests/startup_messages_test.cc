@@ -117,4 +117,14 @@ TEST(StartupHelp, IsTheUsageText) {
   EXPECT_NE(help_text().find("Tally Ho!"), std::string::npos);
 }
 
+// The user's text reaches standard output as plain text, never as a
+// control sequence.
+TEST_F(StartupRun, NamesWithControlCharactersPrintAsText) {
+  put_default_files();
+  program_run run = korvalen({"-d", "\x1b[2J\x1b]0;x", "-s", "\x1b[H"});
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Cannot find "), std::string::npos);
+  EXPECT_EQ(run.status, 0);
+}
+
 }  // namespace
