@@ -13,3 +13,7 @@ void print_help_text(const char* argv0);
 
 // The full-screen form where both ends are terminals, else the plain form.
 void show_help_screen(const char* argv0);
+
+// The full-screen form itself, on whatever full-screen back end is in use:
+// the user's screen saved, the help drawn, one key awaited, all restored.
+void show_help_screen_full(const char* argv0);
