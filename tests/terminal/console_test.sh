@@ -1,0 +1,121 @@
+# The console on a real terminal: the help screen over the user's screen,
+# every key form decoded, a terminal too small and resized, endings that
+# give the terminal back, and the ASCII frames off UTF-8.
+source "$(dirname "$0")/lib.sh"
+ECHO_TOOL="$(dirname "$KORVALEN")/korvalen_key_echo"
+[ -x "$ECHO_TOOL" ] || fail "missing $ECHO_TOOL"
+
+start_shell() {
+  term_start
+  wait_for '$' || fail "no shell prompt"
+  term_run "stty -g > $TT/stty.before"
+  [ "$(exit_status)" = 0 ] || fail "stty"
+}
+
+# The terminal modes and the main screen are back, the status is 0.
+expect_terminal_restored() {
+  [ "$(exit_status)" = 0 ] || fail "exit status $(cat "$TT/exit")"
+  term_run "stty -g > $TT/stty.after"
+  exit_status >/dev/null
+  cmp -s "$TT/stty.before" "$TT/stty.after" || fail "terminal modes not restored ($1)"
+  wait_for "$2" || fail "the shell's screen is not back ($1)"
+}
+
+start_echo_tool() {
+  term_run "echo LINE-BEFORE-$1; sh -c 'echo \$\$ > $TT/pid; exec $ECHO_TOOL'"
+  wait_for "Key echo" || fail "key echo did not start"
+}
+
+# --- the help screen and the user's screen after it
+start_shell
+term_run "echo LINE-BEFORE-HELP; $KORVALEN -h"
+wait_for "Tally Ho!  :-)" || fail "help screen"
+wait_for "  Usage: korvalen [-h] [-d] [-t template] [-s source] [modes...]" || fail "usage line"
+term_screen | grep -q LINE-BEFORE-HELP && fail "help drawn over the shell's lines instead of its own screen"
+term_keys F1
+expect_terminal_restored help LINE-BEFORE-HELP
+term_screen | grep -q "Tally Ho" && fail "help text left behind"
+
+# --- every key form
+start_echo_tool keys
+check_key() {  # expected text, then the keys (send-keys arguments)
+  local want=$1
+  shift
+  term_keys "$@"
+  wait_for "last: $want " 5 || fail "key $* gave no '$want'"
+  term_keys z
+  wait_for "last: key 122" 5 || fail "after $*"
+}
+check_key "ext 72" Up
+check_key "ext 80" Down
+check_key "ext 75" Left
+check_key "ext 77" Right
+check_key "ext 71" Home
+check_key "ext 79" End
+check_key "ext 73" PPage
+check_key "ext 81" NPage
+check_key "ext 82" IC
+check_key "ext 83" DC
+scan=59
+for f in F1 F2 F3 F4 F5 F6 F7 F8 F9 F10; do
+  check_key "ext $scan" "$f"
+  scan=$((scan + 1))
+done
+check_key "key 8" BSpace
+check_key "key 8" C-h
+check_key "key 13" Enter
+check_key "key 13" C-j
+check_key "key 27" Escape
+for form in "1b 5b 48" "1b 5b 31 7e" "1b 5b 37 7e" "1b 4f 48"; do check_key "ext 71" -H $form; done
+for form in "1b 5b 46" "1b 5b 34 7e" "1b 5b 38 7e" "1b 4f 46"; do check_key "ext 79" -H $form; done
+check_key "ext 72" -H 1b 4f 41
+# An unknown sequence is dropped whole: nothing of it shows as keys.
+term_keys -H 1b 5b 32 33 7e 1b 5b 32 30 30 7e
+check_key "key 97" a
+term_screen | grep -qE "key (91|50|51|126) " && fail "pieces of an unknown sequence were typed"
+
+# --- too small, then large enough again
+term_resize 60 20
+wait_for "needs a terminal of 80 columns and 25 rows" || fail "no size notice"
+term_resize 80 25
+wait_for "Key echo" || fail "not drawn again after growing"
+wait_for "═════" || fail "frame not drawn again"
+
+# --- Ctrl-C ends with the terminal given back
+term_keys C-c
+expect_terminal_restored ctrl-c LINE-BEFORE-keys
+
+# --- SIGTERM likewise, and SIGHUP
+for sig in TERM HUP; do
+  start_echo_tool "$sig"
+  kill -"$sig" "$(cat "$TT/pid")"
+  expect_terminal_restored "SIG$sig" "LINE-BEFORE-$sig"
+done
+
+# --- Ctrl-Z suspends with the terminal given back; fg draws it again
+start_shell
+term_run "exec sh -i"  # a shell with job control
+sleep 0.3
+term_keys -l "$ECHO_TOOL"
+term_keys Enter
+wait_for "Key echo" || fail "key echo did not start under job control"
+term_keys Up
+wait_for "last: ext 72" || fail "key before the stop"
+term_keys C-z
+wait_gone "Key echo" || fail "still on the full screen after Ctrl-Z"
+term_keys -l "fg"
+term_keys Enter
+wait_for "last: ext 72" || fail "not drawn again after fg"
+term_keys q
+wait_gone "Key echo" || fail "did not end after fg"
+
+# --- off UTF-8 the frames are ASCII
+TERM_LANG=C start_shell
+start_echo_tool ascii
+wait_for " +=====" || fail "ASCII frame top"
+wait_for " |" || fail "ASCII frame side"
+wait_for "Key echo > ready" || fail "mark stand-in"
+term_keys q
+expect_terminal_restored ascii LINE-BEFORE-ascii
+
+echo "console terminal test: all passed"
