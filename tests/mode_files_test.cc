@@ -209,15 +209,19 @@ TEST_F(ModeFiles, SaveSourceModeRewritesTheExistingFileOnly) {
 
   write_file("locked.mod", mode_image("OLD", 3));
   chmod("locked.mod", 0444);
-  for (const char* name : {"gone.mod", "locked.mod"}) {
+  write_file("short.mod", bytes(100, 5));
+  write_file("long.mod", bytes(1000, 6));
+  for (const char* name : {"gone.mod", "locked.mod", "short.mod", "long.mod"}) {
     copy_to_slot(program.source_name, name);
     EXPECT_FALSE(save_source_mode()) << name;
   }
   EXPECT_FALSE(file_exists("gone.mod"));
   EXPECT_EQ(read_file("locked.mod"), mode_image("OLD", 3));
+  EXPECT_EQ(read_file("short.mod"), bytes(100, 5));
+  EXPECT_EQ(read_file("long.mod"), bytes(1000, 6));
 
   positioned_write = failing_write;
   copy_to_slot(program.source_name, "MODE1.MOD");
   EXPECT_FALSE(save_source_mode());
-  EXPECT_EQ(take_captured_output(), "\a\a\a");
+  EXPECT_EQ(take_captured_output(), "\a\a\a\a\a");
 }

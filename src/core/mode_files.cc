@@ -99,6 +99,12 @@ bool load_source_mode(const char* name) {
 bool save_source_mode() {
   file_handle f = open_for_update(program.source_name);
   if (f < 0) return refuse();
+  // A file that is no longer a mode file is not made into one, nor has its
+  // start overwritten.
+  if (file_length(f) != mode_size) {
+    close_file(f);
+    return refuse();
+  }
   bool written = write_at(f, 0, program.source_image, mode_size);
   bool closed = close_file(f);
   if (!written || !closed) return refuse();

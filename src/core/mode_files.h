@@ -21,7 +21,8 @@ bool create_empty_template();
 // Reads source_image from name; false (image unchanged) when it does not open.
 bool load_source_mode(const char* name);
 
-// Writes source_image back into the existing source_name; false after the bell.
+// Writes source_image back into the existing source_name when it is still a
+// 518-byte file; false after the bell.
 bool save_source_mode();
 
 // The bell: character 7 on standard output (through the console).
