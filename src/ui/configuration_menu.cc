@@ -1,5 +1,131 @@
+// The configuration menu: saves the user's screen, draws the nine items and
+// dispatches one key at a time until 9 or ESC, then gives the screen back
+// and ends the program.
 #include "ui/configuration_menu.h"
-// STUB
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/clone_engine.h"
+#include "core/mode_files.h"
 #include "core/program_exit.h"
-void run_configuration_menu() { end_program(0); }
-void draw_configuration_menu() {}
+#include "core/program_state.h"
+#include "core/version.h"
+#include "ui/console.h"
+#include "ui/name_dialog.h"
+#include "ui/pickers.h"
+#include "ui/window_editor.h"
+
+namespace {
+
+constexpr uint8_t normal_text = 7;
+constexpr int menu_video_mode = 2;
+constexpr const char* prompt = " Choice:   ( 1 2 3 4 5 6 7 8 9 ) ";
+constexpr int item_column = 15;  // in the items window
+constexpr int prompt_row = 13;
+constexpr int choice_column = 24;
+
+void show_prompt() {
+  move_cursor(item_column, prompt_row);
+  print_at_cursor("%s", prompt);
+  move_cursor(choice_column, prompt_row);
+}
+
+void show_item(int row, const char* text) {
+  move_cursor(item_column, row);
+  print_at_cursor("%s", text);
+}
+
+// A name from its slot, never read past the slot's end.
+constexpr int shown_name = name_slot - 1;
+
+// Acts on one key; true when it was a quitting key.
+bool act_on(int key) {
+  switch (key) {
+    case '1': edit_template_windows(); break;
+    case '2': pick_template_file(); break;
+    case '3': save_template(); return false;
+    case '4':
+      ask_new_template_name();
+      save_template();
+      break;
+    case '5': pick_source_mode(); break;
+    case '6': save_source_mode(); return false;
+    case '7': pick_target_modes(); break;
+    case '8':
+      if (program.target_count == 0) return false;
+      clone_into_target_list();
+      wait_seconds(2);
+      break;
+    case '9':
+    case key_escape:
+    case key_end_of_input:  // standard input has ended: leave as ESC does
+      return true;
+    default: return false;
+  }
+  draw_configuration_menu();
+  return false;
+}
+
+}  // namespace
+
+void clone_into_target_list() {
+  set_text_window(5, 8, 75, 22);
+  set_text_attribute(normal_text);
+  clear_text_window();
+  int count = std::min<int>(program.target_count, max_targets);
+  for (int j = 0; j < count; ++j) {
+    print_at_cursor("\n   Filename = %.*s\n", shown_name, program.targets[j]);
+    clone_into_pattern(program.targets[j]);
+  }
+}
+
+void draw_configuration_menu() {
+  set_text_attribute(normal_text);
+  set_text_window(1, 1, screen_width, screen_height);
+  clear_text_window();
+  draw_double_frame(1, 1, screen_width, screen_height);
+
+  set_text_window(3, 3, 78, 23);
+  move_cursor(7, 2);
+  print_at_cursor("Korvalen  vers. %s  %s", program_version, maker_notice);
+  move_cursor(10, 4);
+  print_at_cursor("%s", " **************    Configuration Menu    ************** ");
+
+  set_text_window(3, 8, 78, 23);
+  show_item(3, " 1. Set Template Windows to Clone ");
+  move_cursor(item_column, 4);
+  print_at_cursor(" 2. Specify Template Name  ( %.*s ) ", shown_name, program.template_name);
+  show_item(5, " 3. Save Template File ");
+  show_item(6, " 4. Save Template File Under a NEW Name ");
+  move_cursor(item_column, 7);
+  print_at_cursor(" 5. Specify Source Mode Name  ( %.*s ) ", shown_name, program.source_name);
+  show_item(8, " 6. Save Source Mode ");
+  move_cursor(item_column, 9);
+  print_at_cursor(" 7. Specify Target Mode Name(s)  ( %.*s ... ) ", shown_name, program.targets[0]);
+  show_item(10, " 8. Clone New Values to Specified Modes ");
+  show_item(11, " 9. Quit Korvalen <ESC> ");
+  show_prompt();
+}
+
+void run_configuration_menu() {
+  static uint8_t user_screen[screen_width * screen_height * 2];
+  screen_state saved;
+  query_screen_state(&saved);
+  save_screen_rect(1, 1, screen_width, screen_height, user_screen);
+  set_video_mode(menu_video_mode);
+  draw_configuration_menu();
+
+  bool quit = false;
+  while (!quit) {
+    show_prompt();
+    quit = act_on(read_key_echo());
+  }
+
+  set_video_mode(saved.video_mode);
+  restore_screen_rect(1, 1, screen_width, screen_height, user_screen);
+  set_text_attribute(saved.attribute);
+  set_text_window(saved.left, saved.top, saved.right, saved.bottom);
+  move_cursor(saved.cursor_x, saved.cursor_y);
+  end_program(0);
+}

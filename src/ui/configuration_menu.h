@@ -6,3 +6,7 @@
 
 [[noreturn]] void run_configuration_menu();
 void draw_configuration_menu();
+
+// Item 8 before its pause: a window over the items (columns 5 to 75, rows 8
+// to 22) with a heading per target entry and the clone engine's lines.
+void clone_into_target_list();

@@ -1,3 +1,114 @@
+// The new template name dialog: a single-line box over the middle of the
+// menu, a field of up to 12 keys read without echo and shown by hand, and
+// the name stored with ".mct" forced on. The covered cells and the console
+// state are given back whichever way the dialog ends.
 #include "ui/name_dialog.h"
-// STUB
-void ask_new_template_name() {}
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "core/program_state.h"
+#include "core/slot_text.h"
+#include "ui/console.h"
+
+namespace {
+
+constexpr int box_left = 19, box_top = 7, box_right = 62, box_bottom = 15;
+constexpr int covered_cells = (box_right - box_left + 1) * (box_bottom - box_top + 1);
+constexpr int dialog_video_mode = 2;
+constexpr int field_limit = 12;
+constexpr int field_column = 28, field_row = 5;  // in the dialog's window
+constexpr const char* extension = ".mct";
+
+// Code page 437 single-line box pieces.
+constexpr char top_left = '\xDA', top_right = '\xBF', bottom_left = '\xC0', bottom_right = '\xD9';
+constexpr char side = '\xB3', edge = '\xC4';
+constexpr int box_inner = 38;
+
+// Two blanks, then one row of the box; every row but the last ends with a
+// line feed to the next.
+void box_row(char left, const std::string& inner, char right, const char* end = "\n") {
+  print_at_cursor("  %c%s%c%s", left, inner.c_str(), right, end);
+}
+
+void draw_box() {
+  set_text_window(box_left, box_top, box_right, box_bottom);
+  clear_text_window();
+  move_cursor(1, 2);
+  std::string blank(box_inner, ' ');
+  box_row(top_left, std::string(box_inner, edge), top_right);
+  box_row(side, "  Specify New Template File Name      ", side);
+  box_row(side, blank, side);
+  box_row(side, "  Filename for Storage:               ", side);
+  box_row(side, blank, side);
+  box_row(side, "  Creates `Filename'.mct  (No Paths!) ", side);
+  box_row(bottom_left, std::string(box_inner, edge), bottom_right, "");
+}
+
+// The field: a buffer with room for the extension added later.
+struct name_field {
+  char text[field_limit + 5];
+  int length;
+};
+
+// Reads one field; false when the dialog is cancelled.
+bool read_field(name_field& field) {
+  field.length = 0;
+  field.text[0] = '\0';
+  move_cursor(field_column, field_row);
+  for (;;) {
+    int key = read_key();
+    if (key == key_end_of_input) return false;
+    if (field.length == field_limit || key == key_enter) return true;
+    if (key == key_escape) return false;
+    if (key == key_backspace) {
+      if (field.length == 0) continue;
+      field.text[--field.length] = '\0';
+      put_char(key_backspace);
+      put_char(' ');
+      put_char(key_backspace);
+      continue;
+    }
+    field.text[field.length++] = static_cast<char>(key);
+    field.text[field.length] = '\0';
+    put_char(key);
+  }
+}
+
+// The accepted name with everything from its first "." replaced by ".mct",
+// or ".mct" appended.
+void force_extension(char* name, size_t size) {
+  if (char* dot = std::strchr(name, '.')) *dot = '\0';
+  append_to_slot(name, size, extension);
+}
+
+}  // namespace
+
+void ask_new_template_name() {
+  static uint8_t covered[covered_cells * 2];
+  screen_state saved;
+  query_screen_state(&saved);
+  save_screen_rect(box_left, box_top, box_right, box_bottom, covered);
+  set_video_mode(dialog_video_mode);
+  draw_box();
+
+  name_field field;
+  bool accepted = false;
+  while (read_field(field)) {
+    if (field.text[0] != '\0') {
+      accepted = true;
+      break;
+    }
+  }
+  if (accepted) {
+    force_extension(field.text, sizeof field.text);
+    copy_to_slot(program.template_name, field.text);
+  }
+
+  set_video_mode(saved.video_mode);
+  restore_screen_rect(box_left, box_top, box_right, box_bottom, covered);
+  set_text_attribute(saved.attribute);
+  set_text_window(saved.left, saved.top, saved.right, saved.bottom);
+  move_cursor(saved.cursor_x, saved.cursor_y);
+}
