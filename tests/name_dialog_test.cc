@@ -1,0 +1,177 @@
+// The new template name dialog on the headless console: the box drawn over
+// a busy screen, the names stored for what is typed, the field's screen
+// echo, an empty field starting again, and the covered cells and console
+// state given back.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/program_state.h"
+#include "core/slot_text.h"
+#include "test_support.h"
+#include "ui/console.h"
+#include "ui/headless_console.h"
+#include "ui/name_dialog.h"
+
+namespace {
+
+// In mode 2 (as under the menu) with every cell a letter of its row in
+// attribute 0x1E, the active window and cursor somewhere else and the
+// attribute 0x70.
+void busy_screen(const std::vector<int>& script) {
+  use_headless_console(script);
+  set_video_mode(2);
+  set_text_attribute(0x1E);
+  for (int row = 1; row <= 25; ++row) {
+    move_cursor(1, row);
+    for (int col = 1; col < 80 || (col == 80 && row < 25); ++col) put_char('a' + row - 1);
+  }
+  set_text_window(3, 8, 78, 23);
+  set_text_attribute(0x70);
+  move_cursor(24, 13);
+}
+
+std::string screen_and_attrs() {
+  std::string out = screen_text();
+  for (int row = 1; row <= 25; ++row)
+    for (int col = 1; col <= 80; ++col) out += static_cast<char>(cell_attr(col, row));
+  return out;
+}
+
+// Runs the dialog; true when its script ran out with the dialog still open.
+bool dialog_left_open() {
+  try {
+    ask_new_template_name();
+  } catch (const script_exhausted&) {
+    return true;
+  }
+  return false;
+}
+
+// The field's 12 cells (screen columns 46 to 57, row 11).
+std::string field_cells() { return screen_row(11).substr(45, 12); }
+
+class NameDialog : public ScratchDir {
+ protected:
+  void SetUp() override {
+    ScratchDir::SetUp();
+    copy_to_slot(program.template_name, "old.mct");
+  }
+};
+
+TEST_F(NameDialog, DrawsTheBoxOverTheScreenWithTheCursorInTheField) {
+  busy_screen({});
+  ASSERT_TRUE(dialog_left_open());
+
+  const std::string edge(38, '\xC4');
+  const std::vector<std::string> box = {
+      "\xDA" + edge + "\xBF",
+      "\xB3  Specify New Template File Name      \xB3",
+      "\xB3" + std::string(38, ' ') + "\xB3",
+      "\xB3  Filename for Storage:               \xB3",
+      "\xB3" + std::string(38, ' ') + "\xB3",
+      "\xB3  Creates `Filename'.mct  (No Paths!) \xB3",
+      "\xC0" + edge + "\xD9",
+  };
+  for (int row = 1; row <= 25; ++row) {
+    std::string expected(80, static_cast<char>('a' + row - 1));
+    if (row == 25) expected[79] = ' ';
+    if (row >= 7 && row <= 15) expected.replace(18, 44, std::string(44, ' '));
+    if (row >= 8 && row <= 14) expected.replace(20, 40, box[row - 8]);
+    EXPECT_EQ(screen_row(row), expected) << "row " << row;
+    for (int col = 1; col <= 80; ++col) {
+      bool covered = col >= 19 && col <= 62 && row >= 7 && row <= 15;
+      bool never_written = col == 80 && row == 25;
+      ASSERT_EQ(cell_attr(col, row), covered || never_written ? 7 : 0x1E) << col << "," << row;
+    }
+  }
+  EXPECT_EQ(cursor_col(), 46);
+  EXPECT_EQ(cursor_row(), 11);
+}
+
+TEST_F(NameDialog, StoresTheTypedNameWithTheTemplateExtension) {
+  struct {
+    std::vector<int> typed;
+    const char* stored;
+  } cases[] = {
+      {keys("new\r"), "new.mct"},
+      {keys("new.dat\r"), "new.mct"},
+      {keys("a.b.c\r"), "a.mct"},
+      {keys(".x\r"), ".mct"},
+      {keys("abc.\r"), "abc.mct"},
+      {keys("abcdefghijkl\r"), "abcdefghijkl.mct"},
+      // After twelve characters the next key ends the field, unstored.
+      {keys("abcdefghijklm"), "abcdefghijkl.mct"},
+      {keys("abcdefghijkl\x1b"), "abcdefghijkl.mct"},
+      {keys("abcdefghijkl\b"), "abcdefghijkl.mct"},
+      {keys("nex\bw\r"), "new.mct"},
+      {keys("\b\bq\r"), "q.mct"},
+      {keys("sub/plan\r"), "sub/plan.mct"},
+      // An extended key's 0 ends the name; its scan code is stored after it.
+      {{'a', ext(scan_up), 'b', key_enter}, "a.mct"},
+      {keys("\x1b"), "old.mct"},
+      {keys("abc\x1b"), "old.mct"},
+  };
+  for (const auto& c : cases) {
+    copy_to_slot(program.template_name, "old.mct");
+    busy_screen(c.typed);
+    EXPECT_FALSE(dialog_left_open());
+    EXPECT_STREQ(program.template_name, c.stored);
+    EXPECT_EQ(keys_left(), 0u) << c.stored;
+  }
+}
+
+TEST_F(NameDialog, FieldShowsTypingAndBackspaceErasesOnTheScreen) {
+  busy_screen(keys("abc\b"));
+  ASSERT_TRUE(dialog_left_open());
+  EXPECT_EQ(field_cells(), std::string(12, ' ').replace(0, 2, "ab"));
+  EXPECT_EQ(cursor_col(), 48);
+
+  busy_screen(keys("abcdefghijkl"));
+  ASSERT_TRUE(dialog_left_open());
+  EXPECT_EQ(field_cells(), "abcdefghijkl");
+  EXPECT_EQ(cursor_col(), 58);
+}
+
+TEST_F(NameDialog, EmptyFieldStartsAgainAtTheFieldsStart) {
+  struct {
+    std::vector<int> typed;
+    std::string shown;  // left on the screen from the empty attempt
+  } cases[] = {
+      {{key_enter}, std::string(12, ' ')},
+      {keys("ab\b\b\r"), std::string(12, ' ')},
+      // The field began with an extended key's 0: 'H' is shown, the name empty.
+      {{ext(scan_up), key_enter}, "H" + std::string(11, ' ')},
+  };
+  for (const auto& c : cases) {
+    busy_screen(c.typed);
+    ASSERT_TRUE(dialog_left_open());
+    EXPECT_EQ(cursor_col(), 46);
+    EXPECT_EQ(cursor_row(), 11);
+    EXPECT_EQ(field_cells(), c.shown);
+    EXPECT_STREQ(program.template_name, "old.mct");
+
+
+    std::vector<int> then_typed = c.typed;
+    then_typed.insert(then_typed.end(), {'z', key_enter});
+    busy_screen(then_typed);
+    EXPECT_FALSE(dialog_left_open());
+    EXPECT_STREQ(program.template_name, "z.mct");
+    copy_to_slot(program.template_name, "old.mct");
+  }
+}
+
+TEST_F(NameDialog, GivesTheCoveredCellsAndTheConsoleStateBack) {
+  for (const char* typed : {"plan\r", "plan\x1b"}) {
+    busy_screen(keys(typed));
+    std::string before = screen_and_attrs();
+    screen_state saved, after;
+    query_screen_state(&saved);
+    EXPECT_FALSE(dialog_left_open());
+    query_screen_state(&after);
+    EXPECT_EQ(screen_and_attrs(), before) << typed;
+    EXPECT_EQ(std::memcmp(&saved, &after, sizeof saved), 0) << typed;
+  }
+}
+
+}  // namespace
