@@ -64,13 +64,6 @@ std::vector<placed> short_items(const std::string& tmpl, const std::string& sour
 
 std::string default_menu() { return menu_screen(short_items("korvalen.mct", "mode1.mod", "NONE")); }
 
-std::string screen_and_attrs() {
-  std::string out = screen_text();
-  for (int row = 1; row <= 25; ++row)
-    for (int col = 1; col <= 80; ++col) out += static_cast<char>(cell_attr(col, row));
-  return out;
-}
-
 bool all_cells_have(int attr) {
   for (int row = 1; row <= 25; ++row)
     for (int col = 1; col <= 80; ++col)
@@ -155,9 +148,9 @@ TEST_F(Menu, SavingKeysLeaveTheScreenAsItWas) {
   std::memset(program.source_image, 0x5A, mode_size);
 
   run_menu({});
-  std::string before = screen_and_attrs();
+  std::string before = screen_and_attributes();
   EXPECT_EQ(run_menu(keys("36")), still_open);
-  EXPECT_EQ(screen_and_attrs(), before);
+  EXPECT_EQ(screen_and_attributes(), before);
   EXPECT_EQ(bells_rung(), 0);
   EXPECT_EQ(read_file("korvalen.mct"), template_on_disk_form());
   EXPECT_EQ(read_file("mode1.mod"), bytes(mode_size, 0x5A));
@@ -305,14 +298,14 @@ TEST_F(Menu, LeavingGivesTheUsersScreenAndConsoleStateBack) {
     set_text_attribute(0x4F);
     move_cursor(4, 6);
     print_at_cursor("%s", "user text");
-    std::string before = screen_and_attrs();
+    std::string before = screen_and_attributes();
     screen_state saved, after;
     query_screen_state(&saved);
 
     EXPECT_EQ(run_menu(), 0);
     EXPECT_EQ(keys_left(), 1u) << "the key after the quitting key was read";
     query_screen_state(&after);
-    EXPECT_EQ(screen_and_attrs(), before);
+    EXPECT_EQ(screen_and_attributes(), before);
     EXPECT_EQ(std::memcmp(&saved, &after, sizeof saved), 0) << key;
     EXPECT_EQ(after.video_mode, 3);
     EXPECT_EQ(cursor_col(), 22);

@@ -8,7 +8,7 @@
 
 #include "core/program_state.h"
 #include "core/slot_text.h"
-#include "test_support.h"
+#include "picker_fixture.h"
 #include "ui/console.h"
 #include "ui/headless_console.h"
 #include "ui/name_dialog.h"
@@ -29,13 +29,6 @@ void busy_screen(const std::vector<int>& script) {
   set_text_window(3, 8, 78, 23);
   set_text_attribute(0x70);
   move_cursor(24, 13);
-}
-
-std::string screen_and_attrs() {
-  std::string out = screen_text();
-  for (int row = 1; row <= 25; ++row)
-    for (int col = 1; col <= 80; ++col) out += static_cast<char>(cell_attr(col, row));
-  return out;
 }
 
 // Runs the dialog; true when its script ran out with the dialog still open.
@@ -164,12 +157,12 @@ TEST_F(NameDialog, EmptyFieldStartsAgainAtTheFieldsStart) {
 TEST_F(NameDialog, GivesTheCoveredCellsAndTheConsoleStateBack) {
   for (const char* typed : {"plan\r", "plan\x1b"}) {
     busy_screen(keys(typed));
-    std::string before = screen_and_attrs();
+    std::string before = screen_and_attributes();
     screen_state saved, after;
     query_screen_state(&saved);
     EXPECT_FALSE(dialog_left_open());
     query_screen_state(&after);
-    EXPECT_EQ(screen_and_attrs(), before) << typed;
+    EXPECT_EQ(screen_and_attributes(), before) << typed;
     EXPECT_EQ(std::memcmp(&saved, &after, sizeof saved), 0) << typed;
   }
 }
