@@ -7,15 +7,19 @@
 // a mode file is a 618-byte template with a ".mct" name.
 //
 // Input: the files (see lay_out_files), three selector bytes for the
-// template, the source and the target list, then the keys: 0xE0 and a byte
+// template, the source and the target list (inputs that start-up would not
+// have let through to the menu end there), then the keys: 0xE0 and a byte
 // give an extended key, any other byte is that key (a "/" is taken as "\",
 // so that a name typed into the new-name dialog stays in the directory, as
 // the user asked for nothing else).
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "core/file_system.h"
 #include "core/mode_files.h"
 #include "core/program_state.h"
 #include "core/program_exit.h"
@@ -86,19 +90,36 @@ void forget_previous_run() {
   editor_selection = 0;
 }
 
-const std::string& pick(const std::vector<std::string>& files, uint8_t selector, const std::string& otherwise) {
-  return files.empty() || selector < 32 ? otherwise : files[selector % files.size()];
+// A laid-out name that holds the text ext (as start-up's tests want it), or
+// the default.
+std::string pick(const std::vector<std::string>& files, uint8_t selector, const char* ext, const char* otherwise) {
+  std::vector<std::string> named;
+  for (const std::string& f : files)
+    if (f.find(ext) != std::string::npos) named.push_back(f);
+  return named.empty() || selector < 32 ? otherwise : named[selector % named.size()];
 }
 
-// The program state as start-up leaves it for the menu.
-void start_like_startup(input_reader& in, const std::vector<std::string>& files) {
+// The size of the regular file name resolves to; -1 when there is none,
+// -2 when something else stands there.
+long resolved_size(const char* name) {
+  char path[300];
+  struct stat st;
+  if (!resolve_name(name, path, sizeof path) || lstat(path, &st) != 0) return -1;
+  return S_ISREG(st.st_mode) ? static_cast<long>(st.st_size) : -2;
+}
+
+// The program state as start-up leaves it for the menu; false when start-up
+// would have ended the run instead (a template or source of the wrong size,
+// a source that does not open).
+bool start_like_startup(input_reader& in, const std::vector<std::string>& files) {
   reset_program_state();
   program.menu_enabled = 1;
-  static const std::string default_template = "korvalen.mct", default_source = "mode1.mod";
-  copy_to_slot(program.template_name, pick(files, take_byte(in), default_template).c_str());
-  copy_to_slot(program.source_name, pick(files, take_byte(in), default_source).c_str());
-  load_template(program.template_name);
-  load_source_mode(program.source_name);
+  copy_to_slot(program.template_name, pick(files, take_byte(in), ".mct", "korvalen.mct").c_str());
+  copy_to_slot(program.source_name, pick(files, take_byte(in), ".mod", "mode1.mod").c_str());
+  long template_length = resolved_size(program.template_name);
+  if (template_length >= 0 && template_length != template_size) return false;
+  if (!load_template(program.template_name)) create_empty_template();  // the create prompt's "y"
+  if (resolved_size(program.source_name) != mode_size || !load_source_mode(program.source_name)) return false;
   uint8_t targets = take_byte(in);
   static const char* const entries[] = {"*.mod", "sub/*.mod", "*", "mode1.mod"};
   for (int j = 0; j < (targets & 3); ++j) {
@@ -107,6 +128,7 @@ void start_like_startup(input_reader& in, const std::vector<std::string>& files)
     if (copy_to_slot(program.targets[program.target_count], entry)) ++program.target_count;
   }
   if (program.target_count == 0) copy_to_slot(program.targets[0], "NONE");
+  return true;
 }
 
 void check_run(const tree_snapshot& before, const tree_snapshot& after) {
@@ -141,7 +163,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reset_work_dir();
   std::vector<std::string> files = lay_out_files(in);
   forget_previous_run();
-  start_like_startup(in, files);
+  if (!start_like_startup(in, files)) {
+    leave_work_dir();
+    return 0;
+  }
   tree_snapshot before = snapshot_tree(".");
 
   use_headless_console({});
