@@ -7,10 +7,10 @@ set(CPACK_PACKAGE_NAME korvalen)
 set(CPACK_PACKAGE_VENDOR "The Korvalen Developers")
 set(CPACK_PACKAGE_CONTACT "The Korvalen Developers <korvalen@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "copies chosen settings from one flight mode file into many")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Korvalen copies chosen parameter groups (radios, weather, realism, sensitivities,\n"
-    " display switches) from a source flight mode file into any number of target mode\n"
-    " files, driven by a template. It runs as a batch filter or as a full-screen menu.")
+    "display switches) from a source flight mode file into any number of target mode\n"
+    "files, driven by a template. It runs as a batch filter or as a full-screen menu.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
