@@ -63,6 +63,18 @@ TEST_F(StartupTemplate, LegacyUpgradeStandsWhenTheRunEndsLater) {
   EXPECT_EQ(read_file("korvalen.mct"), upgraded());
 }
 
+// The size test looks at the file that the name opens: a legacy case variant
+// beside it is neither upgraded nor taken for it.
+TEST_F(StartupTemplate, CaseVariantOfTheTemplateIsNotTestedInItsPlace) {
+  bytes current = template_bytes(mask_selecting(100), std::vector<int16_t>(50, 1));
+  put("LEG.MCT", old);
+  put("leg.mct", current);
+  program_run run = korvalen({"-d", "-t", "leg"});
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(read_file("leg.mct"), current);
+  EXPECT_EQ(read_file("LEG.MCT"), old);
+}
+
 TEST_F(StartupTemplate, ReadOnlyLegacyTemplateEndsTheRun) {
   put("korvalen.mct", old);
   chmod((dir + "/korvalen.mct").c_str(), 0444);

@@ -49,7 +49,7 @@ void take_source(const char* argv0, const char* arg) {
     print_at_cursor("\n%s: name too long for a source mode (34 characters at most).\n", arg);
     end_program(0);
   }
-  if (!find_first_file(program.source_name)) {
+  if (!find_named_file(program.source_name)) {
     print_at_cursor("\nCannot find %s.\n", program.source_name);
     end_program(0);
   }

@@ -13,7 +13,7 @@
 #include "ui/console.h"
 
 void test_template_on_disk(const char* name) {
-  if (!find_first_file(name)) return;
+  if (!find_named_file(name)) return;
   if (found_file.size == legacy_template_size) {
     upgrade_legacy_template(name);
   } else if (found_file.size != template_size) {
@@ -35,7 +35,7 @@ void load_template_stage() {
 }
 
 void load_source_stage() {
-  if (find_first_file(program.source_name) && found_file.size != mode_size) {
+  if (find_named_file(program.source_name) && found_file.size != mode_size) {
     print_at_cursor("\n%s is not a valid source file.\n", program.source_name);
     end_program(0);
   }

@@ -25,5 +25,11 @@ bool find_first_file(const char* pattern);
 // The next match of the running search; false when none is left.
 bool find_next_file();
 
+// Searches for the one file that opening name would reach (the exact name
+// first, then the first case variant), so that its size is tested and not a
+// case variant's beside it; false when that file is not an ordinary one. A
+// name with "?" or "*" is searched as a pattern: its first match.
+bool find_named_file(const char* name);
+
 // True when name matches pattern ("?" and "*", case ignored). Pure.
 bool wildcard_match(const char* pattern, const char* name);
