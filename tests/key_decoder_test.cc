@@ -49,6 +49,7 @@ TEST(KeyDecoder, ByteStringsToKeys) {
       {"\x1b[1;5A\x1b[1;2H\x1bO5D", {ext(72), ext(71), ext(75)}},  // modifiers ignored
       {"\x1b[23~x\x1b[200~y\x1b[Zz\x1b[E\x1bOx", {'x', 'y', 'z'}},  // unknown: dropped whole
       {"\x1b[2;3;4;5;6;7;8;9;1;2;3;4;5;6;7;8;9;0;1qw", {'w'}},  // long and unknown
+      {"\x1b[4294967301~x\x1b[4294967297Aa", {'x', 'a'}},  // numbers too big for any key
       {"\x1b[1\x1b[A", {ext(72)}},  // broken off by a new sequence
       {"\x1b", {27}},
       {"\x1bx", {27, 'x'}},

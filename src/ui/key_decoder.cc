@@ -37,11 +37,14 @@ int tilde_key(int number) {
   return key_none;
 }
 
-// The first number of a parameter string, -1 when it has none.
+// The first number of a parameter string, -1 when it has none; a number
+// past any key's stays at too_big rather than wrapping round to one.
+constexpr int too_big = 1000;
+
 int first_number(const uint8_t* p, size_t n) {
   int value = -1;
   for (size_t i = 0; i < n && p[i] >= '0' && p[i] <= '9'; ++i)
-    value = (value < 0 ? 0 : value * 10) + (p[i] - '0');
+    value = value >= too_big ? too_big : (value < 0 ? 0 : value * 10) + (p[i] - '0');
   return value;
 }
 
