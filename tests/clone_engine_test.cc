@@ -196,3 +196,21 @@ TEST_F(CloneEngine, PatternWithADirectoryWritesTheFileThereOnly) {
   EXPECT_EQ(read_file("sub/X.MOD"), cloned(mode_image("SUB")));
   EXPECT_EQ(read_file("X.MOD"), mode_image("HERE"));
 }
+
+// A name without "?" or "*" reaches one file, the one it opens: the exact
+// name, else the first case variant; other case variants stay as they were.
+TEST_F(CloneEngine, ANameWritesOnlyTheFileItOpens) {
+  program.clone_mask[100] = 1;
+  const bytes upper = mode_image("UPPER"), lower = mode_image("LOWER"), mixed = mode_image("MIXED");
+  for (const char* entry : {"mode2.mod", "MODE2.mod"}) {
+    write_file("MODE2.MOD", upper);
+    write_file("Mode2.mod", mixed);
+    write_file("mode2.mod", lower);
+    clone_into_pattern(entry);
+    bool exact = std::string(entry) == "mode2.mod";
+    EXPECT_EQ(take_captured_output(), done(exact ? "mode2.mod" : "MODE2.MOD")) << entry;
+    EXPECT_EQ(read_file("mode2.mod"), exact ? cloned(lower) : lower) << entry;
+    EXPECT_EQ(read_file("MODE2.MOD"), exact ? upper : cloned(upper)) << entry;
+    EXPECT_EQ(read_file("Mode2.mod"), mixed) << entry;
+  }
+}

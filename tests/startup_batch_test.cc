@@ -81,6 +81,18 @@ TEST_F(StartupBatch, NamesResolveWithoutRegardToCase) {
   EXPECT_FALSE(file_exists("korvalen.mct"));
 }
 
+// A plain target name is tested and written as the one file it opens; a
+// case variant beside it of another size neither refuses it nor is touched.
+TEST_F(StartupBatch, APlainTargetIsTheFileItOpens) {
+  bytes t = patterned(518, 2), music = patterned(600, 3);
+  put("MODE2.MOD", music);
+  put("mode2.mod", t);
+  program_run run = korvalen({"-d", "mode2"});
+  EXPECT_EQ(run.output, "\nFilename = mode2.mod\n" + done_line("mode2.mod"));
+  EXPECT_EQ(read_file("mode2.mod"), cloned(t, source, mask));
+  EXPECT_EQ(read_file("MODE2.MOD"), music);
+}
+
 TEST_F(StartupBatch, FiftyTargetsAtMost) {
   bytes t = patterned(518, 2);
   put("t.mod", t);

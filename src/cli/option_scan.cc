@@ -69,7 +69,7 @@ void take_target(const char* arg) {
     print_at_cursor("\n%s: name too long for a target mode (34 characters at most).\n", arg);
     return;
   }
-  if (!find_first_file(entry)) {
+  if (!find_named_file(entry)) {
     print_at_cursor("\nCannot find %s\n", entry);
     return;
   }

@@ -4,6 +4,8 @@
 // line per match tells what became of it.
 #include "core/clone_engine.h"
 
+#include <cstring>
+
 #include "core/directory_search.h"
 #include "core/file_system.h"
 #include "core/program_state.h"
@@ -45,14 +47,22 @@ void clone_into_file(const char* path, const char* name) {
   report(name, written && closed ? "Done!" : "FAILED: not written completely");
 }
 
+void clone_into_match() {
+  char path[found_path_slot];
+  char name[found_name_slot];
+  copy_to_slot(path, found_file.path);
+  copy_to_slot(name, found_file.name);
+  clone_into_file(path, name);
+}
+
 }  // namespace
 
+// A wildcard entry reaches every match; a plain name only the one file it
+// opens, never the case variants beside it.
 void clone_into_pattern(const char* entry) {
-  for (bool more = find_first_file(entry); more; more = find_next_file()) {
-    char path[found_path_slot];
-    char name[found_name_slot];
-    copy_to_slot(path, found_file.path);
-    copy_to_slot(name, found_file.name);
-    clone_into_file(path, name);
+  if (!std::strpbrk(entry, "?*")) {
+    if (find_named_file(entry)) clone_into_match();
+    return;
   }
+  for (bool more = find_first_file(entry); more; more = find_next_file()) clone_into_match();
 }
