@@ -30,13 +30,16 @@ void format_percentage(char* line, const window_value& value) {
   std::snprintf(line + value_column, window_line_size - value_column, "%3d%%%21s", percent, "");
 }
 
-// The digit bytes exactly as stored, with the point of a frequency.
+// The digit bytes as stored, with the point of a frequency. A byte below
+// 32 shows as a blank: in the line's text a 0 would end the line and the
+// others would act on the cursor or ring, so the columns would not hold.
 void format_digits(char* line, const digit_field& field) {
   char text[value_width + 1] = {};
   int n = 0;
   for (int i = 0; i < field.digits; ++i) {
     if (field.digits == 5 && i == 3) text[n++] = '.';
-    text[n++] = static_cast<char>(program.source_image[field.offsets[i]]);
+    uint8_t digit = program.source_image[field.offsets[i]];
+    text[n++] = static_cast<char>(digit < 32 ? ' ' : digit);
   }
   std::memset(text + n, ' ', value_width - n);
   std::memcpy(line + value_column, text, value_width + 1);
