@@ -4,6 +4,7 @@
 #include "core/file_system.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -150,6 +151,27 @@ TEST_F(FileSystem, ReplaceRefusesAndLeavesEverythingAsItWas) {
   EXPECT_EQ(read_file("locked.mct"), old_content);
   EXPECT_EQ(read_file("real.mct"), old_content);
   EXPECT_EQ(directory_names("ro"), std::set<std::string>{"t.mct"});
+}
+
+// Another user's file that this user may not write stays as it was, even in
+// a directory where this user may create files.
+TEST_F(FileSystem, ReplaceRefusesAFileThisUserMayNotWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  const bytes old_content(568, 3), content(618, 4);
+  write_file("theirs.mct", old_content);
+  chmod("theirs.mct", 0644);
+  chmod(".", 0777);
+  pid_t child = fork();
+  if (child == 0) {
+    if (setuid(65534) != 0) _exit(2);
+    _exit(replace_file("theirs.mct", content.data(), content.size()) ? 1 : 0);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced; 2: could not act as another user";
+  EXPECT_EQ(read_file("theirs.mct"), old_content);
+  EXPECT_EQ(directory_names(), std::set<std::string>{"theirs.mct"});
 }
 
 TEST_F(FileSystem, ReplaceThatFailsToWriteKeepsTheOldFileAndLeavesNoTemporary) {

@@ -35,8 +35,9 @@ bool close_file(file_handle f);
 // Replaces the whole content of name (creating it when missing) with data,
 // never leaving a half-written file: the content is written to a new file
 // beside it, flushed, given the old file's permissions and moved into place.
-// Refused (false, nothing changed) when the file is read-only, is a link or
-// not a regular file, or its directory is not writable.
+// Refused (false, nothing changed) when the file is read-only or this user
+// may not write it, is a link or not a regular file, or its directory is not
+// writable.
 bool replace_file(const char* name, const void* data, size_t n);
 
 // The name as it stands on disk for name, resolved as above; when no file

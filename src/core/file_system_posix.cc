@@ -170,7 +170,8 @@ bool replace_file(const char* name, const void* data, size_t n) {
   struct stat st;
   bool exists;
   if (!resolve_with_status(name, path, sizeof path, &st, &exists)) return false;
-  if (exists && (!S_ISREG(st.st_mode) || !has_write_bit(st.st_mode))) return false;
+  if (exists && (!S_ISREG(st.st_mode) || !has_write_bit(st.st_mode) || access(path, W_OK) != 0))
+    return false;
   char dir[path_size], prefix[path_size];
   const char* bare;
   split_name(path, dir, prefix, &bare);
