@@ -2,37 +2,87 @@
 // turned into something printable, so nothing a file name holds reaches the
 // terminal as a control sequence) and keys as single bytes from standard
 // input, read without waiting for Enter when standard input is a terminal.
+// While such a key is awaited, an interrupt, terminate or hang-up gives the
+// terminal its settings back and ends the run, and a stop gives them back
+// until the run is continued.
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "ui/console_model.h"
 #include "ui/cp437.h"
 
 namespace {
 
+termios saved_modes, single_key_modes;
+volatile sig_atomic_t awaiting_key = 0;
+
+constexpr int ending_count = 3;
+const int ending_signals[ending_count] = {SIGINT, SIGTERM, SIGHUP};
+
+void on_ending_signal(int) {
+  tcsetattr(0, TCSANOW, &saved_modes);
+  ssize_t ignored = write(1, "\n", 1);
+  (void)ignored;
+  _exit(0);
+}
+
+void on_stop_signal(int sig) {
+  int saved_errno = errno;
+  tcsetattr(0, TCSANOW, &saved_modes);
+  signal(sig, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, sig);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(sig);
+  // Continued: the key is still awaited.
+  signal(sig, on_stop_signal);
+  if (awaiting_key) tcsetattr(0, TCSANOW, &single_key_modes);
+  errno = saved_errno;
+}
+
+struct sigaction handled_by(void (*handler)(int)) {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  return sa;
+}
+
 // One byte from fd 0; on a terminal in non-canonical mode without echo for
 // this one read, the terminal's settings put back at once.
 int read_one_byte() {
   std::fflush(stdout);
-  termios saved;
-  bool terminal = isatty(0) && tcgetattr(0, &saved) == 0;
+  bool terminal = isatty(0) && tcgetattr(0, &saved_modes) == 0;
+  struct sigaction before[ending_count + 1];  // the stop last
   if (terminal) {
-    termios raw = saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(0, TCSANOW, &raw);
+    single_key_modes = saved_modes;
+    single_key_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    single_key_modes.c_cc[VMIN] = 1;
+    single_key_modes.c_cc[VTIME] = 0;
+    struct sigaction ending = handled_by(on_ending_signal), stop = handled_by(on_stop_signal);
+    for (int i = 0; i < ending_count; ++i) sigaction(ending_signals[i], &ending, &before[i]);
+    sigaction(SIGTSTP, &stop, &before[ending_count]);
+    awaiting_key = 1;
+    tcsetattr(0, TCSANOW, &single_key_modes);
   }
   unsigned char byte = 0;
   ssize_t n;
   do n = read(0, &byte, 1);
   while (n < 0 && errno == EINTR);
-  if (terminal) tcsetattr(0, TCSANOW, &saved);
+  if (terminal) {
+    awaiting_key = 0;
+    tcsetattr(0, TCSANOW, &saved_modes);
+    for (int i = 0; i < ending_count; ++i) sigaction(ending_signals[i], &before[i], nullptr);
+    sigaction(SIGTSTP, &before[ending_count], nullptr);
+  }
   return n == 1 ? byte : key_input_ended;
 }
 

@@ -109,6 +109,34 @@ wait_for "last: ext 72" || fail "not drawn again after fg"
 term_keys q
 wait_gone "Key echo" || fail "did not end after fg"
 
+# --- Ctrl-C and Ctrl-Z at the create prompt (a key read outside the full
+# screen) give the shell its terminal modes back
+mkdir -p "$TT/no-template"
+start_shell
+term_run "cd $TT/no-template && $KORVALEN"
+wait_for "Create? (y/n) :" || fail "no create prompt"
+term_keys C-c
+expect_terminal_restored "ctrl-c at the prompt" "Create? (y/n) :"
+
+start_shell
+term_run "exec sh -i"
+sleep 0.3
+term_keys -l "cd $TT/no-template && $KORVALEN"
+term_keys Enter
+wait_for "Create? (y/n) :" || fail "no create prompt under job control"
+term_keys C-z
+wait_for "Stopped" || fail "Ctrl-Z did not stop the prompt"
+term_run "stty -g > $TT/stty.after"
+exit_status >/dev/null
+cmp -s "$TT/stty.before" "$TT/stty.after" || fail "terminal modes not restored while stopped at the prompt"
+term_keys -l "fg"
+term_keys Enter
+sleep 0.3
+term_keys n  # one key, no Enter: the prompt reads keys singly again
+wait_for 'n$' || fail "the prompt did not take one key after fg"
+term_run "echo AFTER-FG"
+wait_for "AFTER-FG" || fail "the shell did not come back after fg"
+
 # --- off UTF-8 the frames are ASCII
 TERM_LANG=C start_shell
 start_echo_tool ascii
