@@ -78,6 +78,12 @@ int read_one_byte() {
   do n = read(0, &byte, 1);
   while (n < 0 && errno == EINTR);
   if (terminal) {
+    // An extended key is one answer: the rest of its sequence must not be
+    // left behind for the shell.
+    if (n == 1 && byte == 27) {
+      pollfd rest{0, POLLIN, 0};
+      if (poll(&rest, 1, 25) > 0) tcflush(0, TCIFLUSH);
+    }
     awaiting_key = 0;
     tcsetattr(0, TCSANOW, &saved_modes);
     for (int i = 0; i < ending_count; ++i) sigaction(ending_signals[i], &before[i], nullptr);
