@@ -83,7 +83,7 @@ TEST_F(FileSystem, OpensRegularWritableFilesOnly) {
   std::filesystem::create_directory("folder.mod");
   ASSERT_EQ(mkfifo("pipe.mod", 0666), 0);
 
-  file_handle f = open_for_update("PLAIN.MOD");
+  file_ref f = open_for_update("PLAIN.MOD");
   ASSERT_GE(f, 0);
   EXPECT_EQ(file_length(f), 518);
   uint8_t buf[600];
@@ -97,7 +97,7 @@ TEST_F(FileSystem, OpensRegularWritableFilesOnly) {
 
 TEST_F(FileSystem, WriteAtMakesOnePositionedWriteAndFailsOnAShortOne) {
   write_file("t.mod", mode_image());
-  file_handle f = open_for_update("t.mod");
+  file_ref f = open_for_update("t.mod");
   ASSERT_GE(f, 0);
   const uint8_t run[4] = {9, 9, 9, 9};
   write_calls = 0;

@@ -19,7 +19,7 @@ void report(const char* name, const char* outcome) {
 }
 
 // Writes the selected runs of the source image; false when a write failed.
-bool write_selected_runs(file_handle f) {
+bool write_selected_runs(file_ref f) {
   bool all_written = true;
   int k = 0;
   while (k < mode_size) {
@@ -36,7 +36,7 @@ bool write_selected_runs(file_handle f) {
 }
 
 void clone_into_file(const char* path, const char* name) {
-  file_handle f = open_for_update(path);
+  file_ref f = open_for_update(path);
   if (f < 0) return report(name, "skipped: cannot be opened for update");
   if (file_length(f) != mode_size) {
     close_file(f);

@@ -10,27 +10,27 @@
 #include <sys/types.h>
 
 // A handle of the file layer; -1 when no file is open.
-using file_handle = int;
+using file_ref = int;
 
 // Opens an existing regular file for reading and writing without changing its
 // length ("r+b"). A file without any write permission bit counts as
 // read-only, as on the simulator's system, and does not open, whoever runs
 // the program. -1 on failure.
-file_handle open_for_update(const char* name);
+file_ref open_for_update(const char* name);
 
 // Reads up to n bytes at offset; returns the count read (short at end of
 // file, 0 on error).
-size_t read_at(file_handle f, long offset, void* buf, size_t n);
+size_t read_at(file_ref f, long offset, void* buf, size_t n);
 
 // Writes n bytes at offset with one positioned write; false on failure or a
 // short write.
-bool write_at(file_handle f, long offset, const void* buf, size_t n);
+bool write_at(file_ref f, long offset, const void* buf, size_t n);
 
 // The file's current length, or -1.
-long file_length(file_handle f);
+long file_length(file_ref f);
 
 // Closes; false when the close reports an error.
-bool close_file(file_handle f);
+bool close_file(file_ref f);
 
 // Replaces the whole content of name (creating it when missing) with data,
 // never leaving a half-written file: the content is written to a new file

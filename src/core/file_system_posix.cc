@@ -2,13 +2,9 @@
 // the way the simulator's file system does, opening for update without ever
 // following a link, positioned reads and writes, and the replacement of a
 // whole file through a temporary file beside it.
-// glibc's <fcntl.h> declares a struct of the same name as our handle type;
-// it is renamed here, before the layer's own header comes in.
-#define file_handle glibc_file_handle
-#include <fcntl.h>
-#undef file_handle
-
 #include "core/file_system.h"
+
+#include <fcntl.h>
 
 #include <dirent.h>
 #include <strings.h>
@@ -121,7 +117,7 @@ bool resolve_name(const char* name, char* out, size_t out_size) {
   return resolve_with_status(name, out, out_size, &st, &exists);
 }
 
-file_handle open_for_update(const char* name) {
+file_ref open_for_update(const char* name) {
   char path[path_size];
   struct stat st;
   bool exists;
@@ -137,7 +133,7 @@ file_handle open_for_update(const char* name) {
   return fd;
 }
 
-size_t read_at(file_handle f, long offset, void* buf, size_t n) {
+size_t read_at(file_ref f, long offset, void* buf, size_t n) {
   if (f < 0 || offset < 0) return 0;
   char* p = static_cast<char*>(buf);
   size_t done = 0;
@@ -151,19 +147,19 @@ size_t read_at(file_handle f, long offset, void* buf, size_t n) {
   return done;
 }
 
-bool write_at(file_handle f, long offset, const void* buf, size_t n) {
+bool write_at(file_ref f, long offset, const void* buf, size_t n) {
   if (f < 0 || offset < 0) return false;
   ssize_t w = positioned_write(f, buf, n, static_cast<off_t>(offset));
   return w >= 0 && static_cast<size_t>(w) == n;
 }
 
-long file_length(file_handle f) {
+long file_length(file_ref f) {
   struct stat st;
   if (f < 0 || fstat(f, &st) != 0) return -1;
   return static_cast<long>(st.st_size);
 }
 
-bool close_file(file_handle f) { return f >= 0 && ::close(f) == 0; }
+bool close_file(file_ref f) { return f >= 0 && ::close(f) == 0; }
 
 bool replace_file(const char* name, const void* data, size_t n) {
   char path[path_size];

@@ -33,7 +33,7 @@ void decode_template(const uint8_t* image, int flags) {
 
 // Reads the mask and the first flags words of an open template over the
 // program's current values.
-void read_template(file_handle f, int flags) {
+void read_template(file_ref f, int flags) {
   uint8_t image[template_size];
   encode_template(image);
   read_at(f, 0, image, static_cast<size_t>(mode_size + 2 * flags));
@@ -61,7 +61,7 @@ bool refuse() {
 void sound_bell() { put_char(7); }
 
 bool load_template(const char* name) {
-  file_handle f = open_for_update(name);
+  file_ref f = open_for_update(name);
   if (f < 0) return false;
   read_template(f, flag_count);
   close_file(f);
@@ -69,7 +69,7 @@ bool load_template(const char* name) {
 }
 
 void upgrade_legacy_template(const char* name) {
-  file_handle f = open_for_update(name);
+  file_ref f = open_for_update(name);
   if (f < 0) unable_to_read_template(name);
   for (int w = legacy_flag_count; w < flag_count; ++w) program.window_flags[w] = 0;
   read_template(f, legacy_flag_count);
@@ -89,7 +89,7 @@ bool create_empty_template() {
 }
 
 bool load_source_mode(const char* name) {
-  file_handle f = open_for_update(name);
+  file_ref f = open_for_update(name);
   if (f < 0) return false;
   read_at(f, 0, program.source_image, mode_size);
   close_file(f);
@@ -97,7 +97,7 @@ bool load_source_mode(const char* name) {
 }
 
 bool save_source_mode() {
-  file_handle f = open_for_update(program.source_name);
+  file_ref f = open_for_update(program.source_name);
   if (f < 0) return refuse();
   // A file that is no longer a mode file is not made into one, nor has its
   // start overwritten.

@@ -26,11 +26,11 @@ static bool counts_template_file() {
   return found_file.size == template_size;
 }
 
-static bool build_template_entry(file_handle, char* slot) {
+static bool build_template_entry(file_ref, char* slot) {
   return copy_to_slot(slot, 20, found_file.name);
 }
 
-static bool build_source_entry(file_handle file, char* slot) { return build_titled_entry(file, slot, 0); }
+static bool build_source_entry(file_ref file, char* slot) { return build_titled_entry(file, slot, 0); }
 
 static const list_scan template_scan = {"*.mct", 20, counts_template_file, template_size, build_template_entry};
 static const list_scan source_scan = {"*.mod", 50, nullptr, mode_size, build_source_entry};

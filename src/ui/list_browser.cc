@@ -54,7 +54,7 @@ static void allocate_entries(picker_list& list) {
 
 static bool list_found_file(const list_scan& scan, char* slot) {
   if (found_file.size != scan.listed_size) return false;
-  file_handle file = open_for_update(found_file.path);
+  file_ref file = open_for_update(found_file.path);
   if (file < 0) return false;
   bool listed = file_length(file) == static_cast<long>(scan.listed_size) && scan.build_entry(file, slot);
   close_file(file);
@@ -201,7 +201,7 @@ bool browse_list(picker_list& list, int code) {
   return true;
 }
 
-bool build_titled_entry(file_handle file, char* slot, int name_position) {
+bool build_titled_entry(file_ref file, char* slot, int name_position) {
   char entry[entry_buffer];
   std::memset(entry, ' ', sizeof entry);
   std::memcpy(entry + name_position, found_file.name, std::strlen(found_file.name) + 1);

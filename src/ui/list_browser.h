@@ -29,7 +29,7 @@ struct list_scan {
   // open; a file that changed size since the first pass is left out.
   uint32_t listed_size;
   // Fills slot for the open file found_file names; false leaves it out.
-  bool (*build_entry)(file_handle file, char* slot);
+  bool (*build_entry)(file_ref file, char* slot);
 };
 
 constexpr int first_list_row = 2;
@@ -74,7 +74,7 @@ void draw_page(picker_list& list, int top, bool existing_only);
 // Builds a mode file's entry: the name at name_position in a blank field,
 // the 30 title bytes after one positioned read at position 18, every byte
 // outside 32..127 a blank, the string end at 48.
-bool build_titled_entry(file_handle file, char* slot, int name_position);
+bool build_titled_entry(file_ref file, char* slot, int name_position);
 
 // Copies the file name that starts at field (ended by its first blank or
 // its end, at most 12 characters) into out, which holds 13.

@@ -15,7 +15,7 @@ int16_t all_marked;
 constexpr char mark_chosen = 16;
 constexpr int target_name_position = 2;
 
-static bool build_target_entry(file_handle file, char* slot) {
+static bool build_target_entry(file_ref file, char* slot) {
   return build_titled_entry(file, slot, target_name_position);
 }
 
