@@ -12,11 +12,11 @@ TOKEN = ["-d", "-t", "-s", "-D", "-Tx", "-S", "*.mod", "*", "-h", "?.MOD", "sub/
 SCAN = ["home", "up", "pgup", "left", "right", "end", "down", "pgdn", "ins", "del", "f1", "f10", "zero", "esc"]
 
 
-def files(*specs):
-    """Each spec: (base, extension, size, seed, flags) with flags from
+def files(*layout):
+    """Each entry: (base, extension, size, seed, flags) with flags from
     'ro' (read-only), 'sub' (in the subdirectory) and a kind name."""
-    out = bytes([len(specs)])
-    for base, ext, size, seed, *flags in specs:
+    out = bytes([len(layout)])
+    for base, ext, size, seed, *flags in layout:
         how = EXT[ext]
         kind = next((KIND[f] for f in flags if f in KIND), 0)
         how |= kind << 3
