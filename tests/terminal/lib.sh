@@ -13,6 +13,8 @@
 #   wait_gone "text" [seconds]         # until it no longer does
 #   exit_status                        # waits for $TT/exit and prints it
 #   term_resize cols rows, term_pid (the pane's process), fail "message"
+#   mode_file path fill title          # a 518-byte mode: fill bytes, the title
+#                                      # at offsets 23..52
 #
 # capture-pane drops trailing blanks. Each wait prints the screen when it
 # gives up; the test then fails.
@@ -29,6 +31,10 @@ term_cleanup() {
   rm -rf "$TT"
 }
 trap term_cleanup EXIT
+
+mode_file() {
+  { head -c 23 /dev/zero | tr '\0' "$2"; printf '%-30s' "$3"; head -c 465 /dev/zero | tr '\0' "$2"; } > "$1"
+}
 
 fail() {
   echo "FAIL: $*" >&2

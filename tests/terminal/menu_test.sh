@@ -6,12 +6,9 @@ source "$(dirname "$0")/lib.sh"
 
 dir=$TT/modes
 mkdir -p "$dir" "$TT/before"
-mode_file() {  # name fill title
-  { head -c 23 /dev/zero | tr '\0' "$2"; printf '%-30s' "$3"; head -c 465 /dev/zero | tr '\0' "$2"; } > "$dir/$1"
-}
-mode_file mode1.mod 'S' "Source"
-mode_file T1.mod 'T' "Target 1"
-mode_file T2.mod 'U' "Target 2"
+mode_file "$dir/mode1.mod" 'S' "Source"
+mode_file "$dir/T1.mod" 'T' "Target 1"
+mode_file "$dir/T2.mod" 'U' "Target 2"
 head -c 600 /dev/zero | tr '\0' 'X' > "$dir/Tx.mod"
 # The clone mask selects bytes 0 to 9 and 60 to 69; no window flag is set.
 {

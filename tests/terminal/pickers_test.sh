@@ -4,11 +4,8 @@ source "$(dirname "$0")/lib.sh"
 
 dir=$TT/modes
 mkdir -p "$dir" "$TT/before"
-mode_file() {  # name fill title
-  { head -c 23 /dev/zero | tr '\0' "$2"; printf '%-30s' "$3"; head -c 465 /dev/zero | tr '\0' "$2"; } > "$dir/$1"
-}
-mode_file mode1.mod 'S' "Source"
-for i in 0 1 2 3 4; do mode_file "T$i.MOD" 'T' "Target $i"; done
+mode_file "$dir/mode1.mod" 'S' "Source"
+for i in 0 1 2 3 4; do mode_file "$dir/T$i.MOD" 'T' "Target $i"; done
 { head -c 518 /dev/zero | tr '\0' '\1'; head -c 100 /dev/zero; } > "$dir/korvalen.mct"
 cp "$dir"/* "$TT/before/"
 
