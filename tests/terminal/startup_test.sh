@@ -17,13 +17,14 @@ term_screen | grep -qF "Create? (y/n) : n" || fail "the answer n was not echoed 
 
 # An extended key answers "no" as one key: none of its sequence is left
 # behind for the shell's next line.
-term_run "cd $dir && $KORVALEN -d -t x"
-wait_for "Create? (y/n) :" || fail "no create prompt for the arrow key"
+term_run "cd $dir && $KORVALEN -d -t arrow"
+wait_for "Unable to read template file (arrow.mct). Create? (y/n) :" || fail "no create prompt for the arrow key"
+sleep 0.3  # the prompt shows just before the terminal is set to single keys
 term_keys Up
 [ "$(exit_status)" = 0 ] || fail "exit status not 0 after Up"
 sleep 0.3
-term_screen | grep -qF '[A' && fail "the arrow key's sequence reached the shell"
-[ ! -e "$dir/x.mct" ] || fail "Up created the template"
+if term_screen | grep -qF '[A'; then term_screen; fail "the arrow key's sequence reached the shell"; fi
+[ ! -e "$dir/arrow.mct" ] || fail "Up created the template"
 
 term_run "cd $dir && $KORVALEN -d -t new"
 wait_for "Unable to read template file (new.mct). Create? (y/n) :" || fail "no second prompt"
