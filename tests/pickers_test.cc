@@ -230,10 +230,14 @@ TEST_F(Pickers, SourceAcceptedIsLoadedAndOneGoneSinceTheScanKeepsTheImage) {
   EXPECT_EQ(bytes(program.source_image, program.source_image + 518), mode_image("first", 0x11));
 
   unlink("M01.MOD");
-  run_picker(pick_source_mode, {ext(scan_down), ' '});  // no key follows: none may be awaited
+  // The menu redraws as soon as the picker returns: the message stays
+  // until a key is pressed, or the user would never learn that the source
+  // named on item 5 was not loaded.
+  run_picker(pick_source_mode, {ext(scan_down), ' ', 'x'});
+  EXPECT_EQ(keys_left(), 0u) << "a key is awaited after the message";
   EXPECT_STREQ(program.source_name, "M01.MOD");
   EXPECT_EQ(bytes(program.source_image, program.source_image + 518), mode_image("first", 0x11));
-  EXPECT_EQ(screen_row(4).substr(2, 39), "Unable to read mode source file M01.MOD");
+  EXPECT_EQ(screen_row(4).substr(2, 40), "Unable to read mode source file M01.MODx");
 }
 
 TEST_F(Pickers, EscapeLeavesTheChoiceAndSpaceOnAnEmptyListDoesNothing) {

@@ -76,4 +76,7 @@ void pick_source_mode() {
   if (load_source_mode(program.source_name)) return;
   clear_text_window();
   print_at_cursor("\nUnable to read mode source file %s", program.source_name);
+  // The menu redraws at once on return: without the key the message would
+  // never be seen, and item 5 would name a source that was not loaded.
+  read_key_echo();
 }
