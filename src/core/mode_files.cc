@@ -46,7 +46,10 @@ bool write_template(const char* name) {
   return replace_file(name, image, sizeof image);
 }
 
+// Ends the run, also from the template picker's scan: the full screen is
+// given back first, or the message would vanish with it.
 [[noreturn]] void unable_to_read_template(const char* name) {
+  leave_full_screen();
   print_at_cursor("\nUnable to read template file (%s). ", name);
   end_program(0);
 }

@@ -277,3 +277,9 @@ bool console_open_terminal() {
   use_console_backend(terminal);
   return true;
 }
+
+void leave_full_screen() {
+  if (!current()->full_screen()) return;
+  backend->shut_down();
+  use_console_backend(plain_stream_backend());
+}

@@ -31,4 +31,20 @@ done
 for f in T0.MOD T2.MOD T4.MOD mode1.mod korvalen.mct; do
   cmp -s "$dir/$f" "$TT/before/$f" || fail "$f changed"
 done
+# A legacy template that cannot be upgraded ends the run from the template
+# picker's scan: its message must stand on the user's screen afterwards,
+# not vanish with the full screen.
+legacy=$TT/legacy
+mkdir -p "$legacy"
+cp "$dir/mode1.mod" "$dir/korvalen.mct" "$legacy/"
+head -c 568 /dev/zero > "$legacy/LEG.MCT"
+chmod a-w "$legacy/LEG.MCT"
+term_start
+term_run "cd $legacy && $KORVALEN"
+wait_for "mode1.mod" || fail "the menu did not open"
+term_keys 2
+[ "$(exit_status)" = 0 ] || fail "exit status not 0 after the read-only legacy template"
+wait_for "Unable to read template file (LEG.MCT)." || fail "the message did not stay on the user's screen"
+[ "$(stat -c %s "$legacy/LEG.MCT")" = 568 ] || fail "the read-only legacy template changed"
+
 echo "pickers terminal test passed"
