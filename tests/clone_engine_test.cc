@@ -214,3 +214,13 @@ TEST_F(CloneEngine, ANameWritesOnlyTheFileItOpens) {
     EXPECT_EQ(read_file("Mode2.mod"), mixed) << entry;
   }
 }
+
+// A file name from disk is shown glyph by glyph: a carriage return or a bell
+// in it cannot overwrite the line or ring.
+TEST_F(CloneEngine, ControlBytesInAFoundNameShowAsGlyphs) {
+  mark_every_window();
+  write_file("ev\ril\a.mod", mode_image());
+  clone_into_pattern("ev*.mod");
+  EXPECT_EQ(take_captured_output(), done("ev\xE2\x99\xAAil\xE2\x80\xA2.mod"));
+  EXPECT_EQ(bells_rung(), 0);
+}

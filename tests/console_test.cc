@@ -275,11 +275,45 @@ TEST(ConsoleKeys, WaitAddsSeconds) {
 
 TEST(PlainStream, BytesBecomePrintableText) {
   use_captured_stream({});
-  print_at_cursor("%s", "a\x01\x1b[31m\xC9\xCD\n\r\b\a\x7f\x9b~");
+  print_at_cursor("a\x01\x1b[31m\xC9\xCD\n\r\b\a\x7f\x9b~");
   EXPECT_EQ(take_captured_output(),
             "a\xE2\x98\xBA\xE2\x86\x90[31m\xE2\x95\x94\xE2\x95\x90\n\r\b\a\xE2\x8C\x82\xC2\xA2~");
   EXPECT_EQ(bells_rung(), 1);
   EXPECT_EQ(take_captured_output(), "");
+}
+
+// A name brought in by %s never acts as a control: its line break, carriage
+// return, backspace and bell show as glyphs, on the stream and on the screen.
+TEST(PlainStream, TextOfAConversionShowsAsGlyphs) {
+  use_captured_stream({});
+  print_at_cursor("[%s]\n", "a\n\r\b\a\x1b");
+  EXPECT_EQ(take_captured_output(), "[a\xE2\x97\x99\xE2\x99\xAA\xE2\x97\x98\xE2\x80\xA2\xE2\x86\x90]\n");
+  EXPECT_EQ(bells_rung(), 0);
+
+  use_headless_console({});
+  print_at_cursor("[%s]", "a\n\r\b\a");
+  EXPECT_EQ(screen_row(1), row_with(1, "[a\n\r\b\a]"));
+  EXPECT_EQ(cursor_col(), 8);
+  EXPECT_EQ(bells_rung(), 0);
+}
+
+TEST(ConsoleOutput, FormatsWidthsPrecisionsAndNumbers) {
+  struct format_case {
+    std::string got, want;
+  };
+  auto formatted = [](auto... values) {
+    use_captured_stream({});
+    print_at_cursor(values...);
+    return take_captured_output();
+  };
+  const format_case cases[] = {
+      {formatted("<%-5s|%5s>", "ab", "cd"), "<ab   |   cd>"},
+      {formatted("<%.2s|%.*s|%*s>", "abcdef", 3, "abcdef", 4, "x"), "<ab|abc|   x>"},
+      {formatted("%3d%%|%05d|%ld|%u|%x|%o", 7, -42, 123456789012L, 4000000000u, 255, 8), "  7%|-0042|123456789012|4000000000|ff|10"},
+      {formatted("%c%c|%zu", 'a', 0xB3, static_cast<size_t>(618)), "a\xE2\x94\x82|618"},
+      {formatted("%s|%s", "", "x"), "|x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
 TEST(PlainStream, LeavesTheScreenModelBlank) {

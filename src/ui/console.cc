@@ -7,6 +7,7 @@
 
 #include "core/program_exit.h"
 #include "ui/console_backend.h"
+#include "ui/console_format.h"
 #include "ui/console_model.h"
 
 namespace {
@@ -133,12 +134,25 @@ void clear_text_window() {
 }
 
 void print_at_cursor(const char* format, ...) {
-  char text[2048];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  format_for_console(format, args, [](uint8_t c, bool from_text) {
+    if (from_text)
+      put_glyph(c);
+    else
+      put_char(c);
+  });
   va_end(args);
-  for (const char* p = text; *p; ++p) put_char(static_cast<unsigned char>(*p));
+}
+
+void put_glyph(uint8_t ch) {
+  console_backend* b = current();
+  if (!b->full_screen()) {
+    b->write_glyph(ch);
+    return;
+  }
+  cell_at(win_left + cursor_x - 1, win_top + cursor_y - 1) = {ch, attribute};
+  if (++cursor_x > win_width()) next_row();
 }
 
 void put_char(int c) {
@@ -163,8 +177,7 @@ void put_char(int c) {
       b->bell();
       return;
     default:
-      cell_at(win_left + cursor_x - 1, win_top + cursor_y - 1) = {ch, attribute};
-      if (++cursor_x > win_width()) next_row();
+      put_glyph(ch);
   }
 }
 

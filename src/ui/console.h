@@ -46,8 +46,15 @@ struct screen_state {
 void set_text_window(int left, int top, int right, int bottom);
 void move_cursor(int x, int y);
 void clear_text_window();
+// The format's own line breaks, carriage returns, backspaces and bells act
+// as controls; the text a %s conversion brings in (a file name, a title) is
+// written glyph by glyph, so no byte of it can move the cursor or reach the
+// terminal as a control.
 void print_at_cursor(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void put_char(int c);
+// One byte written as its glyph at the cursor, never acted on as a control
+// (a name's bytes, whatever they hold).
+void put_glyph(uint8_t c);
 void set_text_attribute(uint8_t attribute);
 void save_screen_rect(int left, int top, int right, int bottom, uint8_t* buffer);
 void restore_screen_rect(int left, int top, int right, int bottom, const uint8_t* buffer);

@@ -22,6 +22,8 @@ struct console_backend {
   virtual bool full_screen() const = 0;
   // Plain stream output of one byte (10 line break, 13, 8, 7 as they are).
   virtual void write_text(uint8_t c) { (void)c; }
+  // Plain stream output of one byte of a name: always its glyph.
+  virtual void write_glyph(uint8_t c) { write_text(c); }
   // Shows the model: 25 rows of 80 cells, cursor at absolute column, row.
   virtual void present(const console_cell* cells, int cursor_col, int cursor_row) = 0;
   // The next key; blocks when wait is true, else key_none when none waits.

@@ -103,6 +103,7 @@ struct plain_stream : console_backend {
   void write_text(uint8_t c) override {
     std::fputs(plain_stream_text(c, locale_is_utf8()).c_str(), stdout);
   }
+  void write_glyph(uint8_t c) override { std::fputs(glyph_text(c, locale_is_utf8()).c_str(), stdout); }
   void present(const console_cell*, int, int) override { std::fflush(stdout); }
   int next_key(bool wait) override {
     if (!wait && !input_ready()) return key_none;

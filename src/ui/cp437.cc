@@ -86,10 +86,14 @@ std::string utf8_of(char32_t g) {
   return out;
 }
 
-std::string plain_stream_text(uint8_t code, bool utf8) {
-  if ((code >= 32 && code <= 126) || code == 10 || code == 13 || code == 8 || code == 7)
-    return std::string(1, static_cast<char>(code));
+std::string glyph_text(uint8_t code, bool utf8) {
+  if (code >= 32 && code <= 126) return std::string(1, static_cast<char>(code));
   return utf8 ? utf8_of(glyphs[code]) : std::string("?");
+}
+
+std::string plain_stream_text(uint8_t code, bool utf8) {
+  if (code == 10 || code == 13 || code == 8 || code == 7) return std::string(1, static_cast<char>(code));
+  return glyph_text(code, utf8);
 }
 
 bool locale_is_utf8() {

@@ -18,6 +18,10 @@ char cp437_ascii(uint8_t code);
 // The UTF-8 bytes of one Unicode character.
 std::string utf8_of(char32_t glyph);
 
+// A byte shown as its glyph, never as a control: 32..126 as they are, every
+// other byte as its glyph in UTF-8, or "?" off UTF-8.
+std::string glyph_text(uint8_t code, bool utf8);
+
 // What the plain stream writes for one output byte: 32..126 as they are,
 // 10, 13, 8 and 7 as those control bytes, and every other byte as its glyph
 // in UTF-8, or "?" when the terminal's character set is not UTF-8.

@@ -28,8 +28,9 @@ constexpr int box_inner = 38;
 
 // Two blanks, then one row of the box; every row but the last ends with a
 // line feed to the next.
-void box_row(char left, const std::string& inner, char right, const char* end = "\n") {
-  print_at_cursor("  %c%s%c%s", left, inner.c_str(), right, end);
+void box_row(char left, const std::string& inner, char right, bool line_feed = true) {
+  print_at_cursor("  %c%s%c", left, inner.c_str(), right);
+  if (line_feed) put_char('\n');
 }
 
 void draw_box() {
@@ -43,7 +44,7 @@ void draw_box() {
   box_row(side, "  Filename for Storage:               ", side);
   box_row(side, blank, side);
   box_row(side, "  Creates `Filename'.mct  (No Paths!) ", side);
-  box_row(bottom_left, std::string(box_inner, edge), bottom_right, "");
+  box_row(bottom_left, std::string(box_inner, edge), bottom_right, false);
 }
 
 // The field: a buffer with room for the extension added later.

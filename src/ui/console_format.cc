@@ -1,0 +1,128 @@
+#include "ui/console_format.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct output {
+  void (*emit)(uint8_t, bool);
+  int left = console_format_limit;
+
+  void put(uint8_t c, bool from_text) {
+    if (left <= 0) return;
+    --left;
+    emit(c, from_text);
+  }
+  void put_all(const char* text, bool from_text) {
+    for (const char* p = text; *p; ++p) put(static_cast<uint8_t>(*p), from_text);
+  }
+};
+
+// Formats one value with its conversion spec and the stars' numbers before it.
+template <typename T>
+void format_one(char* out, size_t size, const char* spec, int stars, const int* star, T value) {
+  if (stars == 2)
+    std::snprintf(out, size, spec, star[0], star[1], value);
+  else if (stars == 1)
+    std::snprintf(out, size, spec, star[0], value);
+  else
+    std::snprintf(out, size, spec, value);
+}
+
+}  // namespace
+
+void format_for_console(const char* format, va_list args, void (*emit)(uint8_t, bool)) {
+  output out{emit};
+  char piece[console_format_limit + 1];
+  va_list ap;
+  va_copy(ap, args);
+  for (const char* p = format; *p;) {
+    if (*p != '%') {
+      out.put(static_cast<uint8_t>(*p++), false);
+      continue;
+    }
+    const char* start = p++;
+    if (*p == '%') {
+      out.put('%', false);
+      ++p;
+      continue;
+    }
+    int stars = 0, star[2] = {0, 0};
+    while (*p && std::strchr("-+ #0", *p)) ++p;
+    auto number = [&] {
+      if (*p == '*') {
+        if (stars < 2) star[stars++] = va_arg(ap, int);
+        ++p;
+      } else {
+        while (*p >= '0' && *p <= '9') ++p;
+      }
+    };
+    number();
+    if (*p == '.') {
+      ++p;
+      number();
+    }
+    int longs = 0;
+    bool size_t_arg = false;
+    for (;; ++p) {
+      if (*p == 'l')
+        ++longs;
+      else if (*p == 'z')
+        size_t_arg = true;
+      else if (*p != 'h')
+        break;
+    }
+    char conversion = *p;
+    if (!conversion) break;
+    ++p;
+    char spec[64];
+    size_t length = static_cast<size_t>(p - start);
+    if (length >= sizeof spec) break;
+    std::memcpy(spec, start, length);
+    spec[length] = '\0';
+    bool from_text = false;
+    switch (conversion) {
+      case 's': {
+        const char* text = va_arg(ap, const char*);
+        format_one(piece, sizeof piece, spec, stars, star, text ? text : "");
+        from_text = true;
+        break;
+      }
+      case 'c':
+        format_one(piece, sizeof piece, spec, stars, star, va_arg(ap, int));
+        break;
+      case 'd':
+      case 'i':
+        if (size_t_arg)
+          format_one(piece, sizeof piece, spec, stars, star, va_arg(ap, ptrdiff_t));
+        else if (longs >= 2)
+          format_one(piece, sizeof piece, spec, stars, star, va_arg(ap, long long));
+        else if (longs == 1)
+          format_one(piece, sizeof piece, spec, stars, star, va_arg(ap, long));
+        else
+          format_one(piece, sizeof piece, spec, stars, star, va_arg(ap, int));
+        break;
+      case 'u':
+      case 'x':
+      case 'X':
+      case 'o':
+        if (size_t_arg)
+          format_one(piece, sizeof piece, spec, stars, star, va_arg(ap, size_t));
+        else if (longs >= 2)
+          format_one(piece, sizeof piece, spec, stars, star, va_arg(ap, unsigned long long));
+        else if (longs == 1)
+          format_one(piece, sizeof piece, spec, stars, star, va_arg(ap, unsigned long));
+        else
+          format_one(piece, sizeof piece, spec, stars, star, va_arg(ap, unsigned));
+        break;
+      default:
+        va_end(ap);
+        return;
+    }
+    if (conversion == 'c' && piece[0] == '\0') break;  // a character 0 ends the output
+    out.put_all(piece, from_text);
+  }
+  va_end(ap);
+}

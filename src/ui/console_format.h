@@ -1,0 +1,16 @@
+// The formatting behind print_at_cursor: a printf-style format with its
+// values turned into bytes, each told apart as the format's own or as text
+// a %s conversion brought in, so the console can act on the format's
+// controls and show a name's bytes as glyphs.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+
+// Longest output of one call; the rest is dropped.
+constexpr int console_format_limit = 2048;
+
+// Emits the formatted bytes in order. Conversions: s, c, d, i, u, x, X, o
+// and %%, with flags, width and precision (also *) and the length
+// modifiers h, l, ll, z; an unknown conversion ends the output.
+void format_for_console(const char* format, va_list args, void (*emit)(uint8_t c, bool from_text));
