@@ -24,10 +24,17 @@ SOURCE_DIR=${2:-.}
 TT=$(mktemp -d "${TMPDIR:-/tmp}/korvalen-term.XXXXXX")
 TERM_LANG=${TERM_LANG:-C.UTF-8}
 
-tm() { tmux -S "$TT/sock" -f /dev/null "$@"; }
+# Each term_start gets a socket of its own: kill-server returns before the
+# old server has gone, and a new client on the same socket can reach the
+# dying server ("server exited unexpectedly").
+TERM_SOCKET=0
+tm() { tmux -S "$TT/sock.$TERM_SOCKET" -f /dev/null "$@"; }
 
 term_cleanup() {
-  tm kill-server 2>/dev/null
+  local sock
+  for sock in "$TT"/sock.*; do
+    [ -S "$sock" ] && tmux -S "$sock" kill-server 2>/dev/null
+  done
   rm -rf "$TT"
 }
 trap term_cleanup EXIT
@@ -43,6 +50,7 @@ fail() {
 
 term_start() {
   tm kill-server 2>/dev/null
+  TERM_SOCKET=$((TERM_SOCKET + 1))
   rm -f "$TT/exit"
   local cmd
   if [ $# -eq 0 ]; then
@@ -50,7 +58,11 @@ term_start() {
   else
     cmd="env LANG=$TERM_LANG LC_ALL= TERM=screen $*"
   fi
-  tm new-session -d -s t -x 80 -y 25 -c "$TT" "$cmd" || fail "tmux did not start"
+  if ! tm new-session -d -s t -x 80 -y 25 -c "$TT" "$cmd"; then
+    sleep 0.5
+    TERM_SOCKET=$((TERM_SOCKET + 1))
+    tm new-session -d -s t -x 80 -y 25 -c "$TT" "$cmd" || fail "tmux did not start"
+  fi
   tm set-option -g window-size manual >/dev/null
   tm set-option -g remain-on-exit on >/dev/null
 }
