@@ -84,6 +84,20 @@ TEST_F(DirectorySearch, PatternWithADirectoryPartNamesTheFileThere) {
             (std::vector<listed>{{"x.mod", dir + "/sub/x.mod", 518}}));
 }
 
+TEST_F(DirectorySearch, DirectoryPartResolvesWithoutRegardToCase) {
+  std::filesystem::create_directories("Modes/Jets");
+  std::filesystem::create_directories("modes");
+  write_file("Modes/Jets/F1.MOD", mode_image());
+  write_file("modes/A.MOD", mode_image());
+  // "Modes" sorts before "modes"; an exact name wins over both.
+  EXPECT_EQ(search("MODES/JETS/*.mod"),
+            (std::vector<listed>{{"F1.MOD", "Modes/Jets/F1.MOD", 518}}));
+  EXPECT_EQ(search("modes/*.MOD"), (std::vector<listed>{{"A.MOD", "modes/A.MOD", 518}}));
+  EXPECT_EQ(search("./MODES/../Modes/jets/f?.mod"),
+            (std::vector<listed>{{"F1.MOD", "./Modes/../Modes/Jets/F1.MOD", 518}}));
+  EXPECT_TRUE(search("MODES/NONE/*.mod").empty());
+}
+
 TEST_F(DirectorySearch, FirstFileRestartsTheSearchAndTheEndStays) {
   write_file("a.mod", {});
   write_file("b.mod", {});

@@ -65,6 +65,10 @@ TEST_F(FileSystem, ResolvesExactNameFirstThenFirstCaseVariantInByteOrder) {
       {"MODE2.MOD", "mode2.mod"},
       {"sub/mode3.mod", "sub/MODE3.MOD"},
       {"missing.mod", "missing.mod"},
+      {"SUB/mode3.mod", "sub/MODE3.MOD"},  // directories resolve as file names do
+      {"SUB/missing.mod", "sub/missing.mod"},
+      {"SUB/nowhere/x.mod", "sub/nowhere/x.mod"},
+      {"MODE1.MOD/x.mod", "MODE1.MOD/x.mod"},  // a file is never taken for a directory
   };
   for (const auto& c : cases) {
     char out[64];
@@ -122,6 +126,20 @@ TEST_F(FileSystem, ReplaceRewritesTheCaseVariantKeepingItsPermissions) {
   EXPECT_EQ(directory_names(), std::set<std::string>{"KORVALEN.MCT"});
   EXPECT_EQ(read_file("KORVALEN.MCT"), content);
   EXPECT_EQ(mode_of("KORVALEN.MCT"), 0640u);
+}
+
+TEST_F(FileSystem, OpenAndReplaceReachTheFileThroughACaseVariantOfItsDirectory) {
+  std::filesystem::create_directory("MODES");
+  write_file("MODES/KORVALEN.MCT", {1, 2});
+  write_file("MODES/MODE1.MOD", mode_image("", 7));
+  file_ref f = open_for_update("modes/mode1.mod");
+  ASSERT_GE(f, 0);
+  EXPECT_EQ(file_length(f), 518);
+  close_file(f);
+  ASSERT_TRUE(replace_file("modes/korvalen.mct", "abc", 3));
+  EXPECT_EQ(read_file("MODES/KORVALEN.MCT"), (bytes{'a', 'b', 'c'}));
+  EXPECT_EQ(directory_names("."), (std::set<std::string>{"MODES"}));
+  EXPECT_EQ(directory_names("MODES"), (std::set<std::string>{"KORVALEN.MCT", "MODE1.MOD"}));
 }
 
 TEST_F(FileSystem, ReplaceCreatesAMissingFileWithTheUmask) {

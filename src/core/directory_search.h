@@ -3,7 +3,8 @@
 // with "?" (one character) and "*" (any run) without regard to case, one
 // match after the other in directory order (names in byte order, so that a
 // listing is the same every time). A pattern may carry a directory part
-// ("sub/*.mod"); the match's path then names the file in that directory.
+// ("sub/*.mod"), whose directories resolve without regard to case as file
+// names do; the match's path then names the file as it stands on disk.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/directory_search.h"
+#include "core/file_system.h"
 #include "core/slot_text.h"
 
 found_file_record found_file;
@@ -60,6 +61,7 @@ bool find_first_file(const char* pattern) {
   if (prefix_length >= sizeof search_prefix) return false;
   std::memcpy(search_prefix, pattern, prefix_length);
   search_prefix[prefix_length] = '\0';
+  resolve_directory_part(search_prefix);
   collect_matches(prefix_length ? search_prefix : ".", bare);
   return find_next_file();
 }

@@ -44,6 +44,13 @@ bool replace_file(const char* name, const void* data, size_t n);
 // matches, name itself. Fits out_size or returns false.
 bool resolve_name(const char* name, char* out, size_t out_size);
 
+// Resolves, in place, the directory part of a path (the text up to and
+// including its last '/'): each directory that does not stand on disk as
+// typed becomes the first directory in byte order that matches it without
+// regard to case. The length never changes; a directory with no match and
+// everything after it stay as typed.
+void resolve_directory_part(char* path);
+
 // The positioned write that write_at and replace_file use. Tests replace it
 // to inject failures (a full disk).
 using positioned_write_fn = ssize_t (*)(int fd, const void* buf, size_t n, off_t offset);

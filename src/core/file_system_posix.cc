@@ -57,12 +57,42 @@ bool find_case_insensitive(const char* dir, const char* bare, char* found, size_
   return have;
 }
 
+bool is_directory(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The first directory of parent in byte order whose name equals the n bytes
+// at component without regard to case; written over component when found.
+bool match_directory(const char* parent, char* component, size_t n) {
+  DIR* d = opendir(parent);
+  if (!d) return false;
+  char best[NAME_MAX + 1] = "";
+  while (dirent* e = readdir(d)) {
+    if (std::strlen(e->d_name) != n || strncasecmp(e->d_name, component, n) != 0) continue;
+    if (best[0] != '\0' && std::strcmp(e->d_name, best) >= 0) continue;
+    struct stat st;
+    if (fstatat(dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
+      copy_to_slot(best, e->d_name);
+  }
+  closedir(d);
+  if (best[0] == '\0') return false;
+  std::memcpy(component, best, n);
+  return true;
+}
+
 // Resolves name into out and reports the file's lstat; exists is false when
 // no file stands under the name or any of its case variants.
 bool resolve_with_status(const char* name, char* out, size_t out_size, struct stat* st,
                          bool* exists) {
   *exists = lstat(name, st) == 0;
   if (*exists || std::strlen(name) >= path_size) return copy_to_slot(out, out_size, name);
+  char resolved[path_size];
+  copy_to_slot(resolved, name);
+  resolve_directory_part(resolved);
+  name = resolved;
+  *exists = lstat(name, st) == 0;
+  if (*exists) return copy_to_slot(out, out_size, name);
   char dir[path_size], prefix[path_size], found[NAME_MAX + 1];
   const char* bare;
   split_name(name, dir, prefix, &bare);
@@ -110,6 +140,36 @@ int create_temp_beside(const char* prefix, const char* bare, char* temp, size_t 
 }
 
 }  // namespace
+
+void resolve_directory_part(char* path) {
+  char* end = std::strrchr(path, '/');
+  if (!end) return;
+  char* start = path;
+  while (start < end) {
+    char* slash = std::strchr(start, '/');
+    size_t n = static_cast<size_t>(slash - start);
+    bool special = n == 0 || (n == 1 && start[0] == '.') ||
+                   (n == 2 && start[0] == '.' && start[1] == '.');
+    if (!special) {
+      *slash = '\0';
+      bool there = is_directory(path);
+      *slash = '/';
+      if (!there) {
+        char parent[path_size];
+        size_t parent_length = static_cast<size_t>(start - path);
+        if (parent_length >= path_size) return;
+        if (parent_length == 0) {
+          std::strcpy(parent, ".");
+        } else {
+          std::memcpy(parent, path, parent_length);
+          parent[parent_length] = '\0';
+        }
+        if (!match_directory(parent, start, n)) return;
+      }
+    }
+    start = slash + 1;
+  }
+}
 
 bool resolve_name(const char* name, char* out, size_t out_size) {
   struct stat st;
