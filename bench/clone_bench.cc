@@ -83,6 +83,10 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
   int targets = argc > 1 ? std::atoi(argv[1]) : 5000;
   int rounds = argc > 2 ? std::atoi(argv[2]) : 9;
+  if (argc > 3 || targets < 1 || rounds < 1) {
+    std::fprintf(stderr, "usage: %s [targets >= 1] [rounds >= 1]\n", argv[0]);
+    return 2;
+  }
   std::string tmpl = (std::filesystem::temp_directory_path() / "korvalen-bench-XXXXXX").string();
   if (!mkdtemp(tmpl.data()) || chdir(tmpl.c_str()) != 0) return 1;
 
