@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termcap.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -72,7 +73,15 @@ std::string capability(const char* name) {
   return (s && s != reinterpret_cast<char*>(-1)) ? std::string(s) : std::string();
 }
 
+// A terminal that cannot place its cursor (an unknown type, or one like
+// "dumb") could only show the screen garbled: it gets the plain stream.
+bool cursor_addressable() {
+  const char* type = std::getenv("TERM");
+  return type && *type && tgetent(nullptr, type) == 1 && !capability("cup").empty();
+}
+
 bool terminal_screen::open() {
+  if (!cursor_addressable()) return false;
   utf8 = locale_is_utf8();
   termios saved;
   if (tcgetattr(0, &saved) != 0) return false;

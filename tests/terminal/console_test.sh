@@ -137,6 +137,20 @@ wait_for 'n$' || fail "the prompt did not take one key after fg"
 term_run "echo AFTER-FG"
 wait_for "AFTER-FG" || fail "the shell did not come back after fg"
 
+# --- a terminal that cannot place its cursor gets no full screen: the
+# menu's message and the plain help instead of a garbled screen
+mkdir -p "$TT/dumb"
+mode_file "$TT/dumb/mode1.mod" 'S' "Source"
+head -c 618 /dev/zero > "$TT/dumb/korvalen.mct"
+start_shell
+term_run "cd $TT/dumb && TERM=dumb $KORVALEN"
+wait_for "The configuration menu needs a terminal; use -d for a batch run." 5 || fail "menu opened on a dumb terminal"
+[ "$(exit_status)" = 0 ] || fail "exit status on a dumb terminal"
+term_run "clear; TERM=dumb $KORVALEN -h"
+wait_for "Tally Ho!  :-)" 5 || fail "no help on a dumb terminal"
+[ "$(exit_status)" = 0 ] || fail "help on a dumb terminal waited or failed"
+term_screen | grep -q "Usage: korvalen" || fail "help on a dumb terminal lost its usage line"
+
 # --- off UTF-8 the frames are ASCII
 TERM_LANG=C start_shell
 start_echo_tool ascii
