@@ -2,7 +2,7 @@
 // turned into something printable, so nothing a file name holds reaches the
 // terminal as a control sequence) and keys as single bytes from standard
 // input, read without waiting for Enter when standard input is a terminal.
-// While such a key is awaited, an interrupt, terminate or hang-up gives the
+// While such a key is awaited, an interrupt, quit, terminate or hang-up gives the
 // terminal its settings back and ends the run, and a stop gives them back
 // until the run is continued.
 #include <poll.h>
@@ -23,8 +23,9 @@ namespace {
 termios saved_modes, single_key_modes;
 volatile sig_atomic_t awaiting_key = 0;
 
-constexpr int ending_count = 3;
-const int ending_signals[ending_count] = {SIGINT, SIGTERM, SIGHUP};
+// Ctrl-C and Ctrl-\ at the prompt, and the signals sent to end a run.
+constexpr int ending_count = 4;
+const int ending_signals[ending_count] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 void on_ending_signal(int) {
   tcsetattr(0, TCSANOW, &saved_modes);

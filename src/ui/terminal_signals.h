@@ -1,6 +1,6 @@
 // Signals while the full screen is up. The handlers do nothing but note the
-// signal on a self-pipe that the terminal's key loop waits on (resize,
-// interrupt, terminate, hang-up, stop and continue); a fatal signal puts the
+// signal on a self-pipe that the terminal's key loop waits on (resize, stop,
+// continue, and every signal that would end the program); a fatal signal puts the
 // terminal back with async-signal-safe calls only and is raised again.
 #pragma once
 

@@ -14,7 +14,10 @@ termios saved_modes;
 char restore_text[256];
 size_t restore_length = 0;
 
-const int noted_signals[] = {SIGWINCH, SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
+// Besides resize, stop and continue, every signal whose default would end
+// the program with the terminal still raw: the key loop ends it properly.
+const int noted_signals[] = {SIGWINCH, SIGTSTP, SIGCONT, SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT,
+                             SIGUSR1,  SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU};
 const int fatal_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 void note_signal(int sig) {

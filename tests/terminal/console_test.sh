@@ -85,8 +85,9 @@ wait_for "═════" || fail "frame not drawn again"
 term_keys C-c
 expect_terminal_restored ctrl-c LINE-BEFORE-keys
 
-# --- SIGTERM likewise, and SIGHUP
-for sig in TERM HUP; do
+# --- SIGTERM likewise, and SIGHUP, SIGQUIT and the other signals that
+# would end the program
+for sig in TERM HUP QUIT USR1 ALRM; do
   start_echo_tool "$sig"
   kill -"$sig" "$(cat "$TT/pid")"
   expect_terminal_restored "SIG$sig" "LINE-BEFORE-$sig"
@@ -117,6 +118,12 @@ term_run "cd $TT/no-template && $KORVALEN"
 wait_for "Create? (y/n) :" || fail "no create prompt"
 term_keys C-c
 expect_terminal_restored "ctrl-c at the prompt" "Create? (y/n) :"
+
+start_shell
+term_run "cd $TT/no-template && $KORVALEN"
+wait_for "Create? (y/n) :" || fail "no create prompt"
+term_keys 'C-\'
+expect_terminal_restored "ctrl-backslash at the prompt" "Create? (y/n) :"
 
 start_shell
 term_run "exec sh -i"
