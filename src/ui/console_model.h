@@ -12,6 +12,12 @@ void reset_console_model();
 // The plain stream on standard output and standard input.
 console_backend* plain_stream_backend();
 
+// On a terminal, ends the plain stream's last line when text stands on it,
+// so that the cursor is in the first column: before the full screen opens
+// (the terminal gives the cursor back in the first column of that row) and
+// before the shell's prompt follows the run's last message.
+void end_plain_line_on_terminal();
+
 // The full-screen terminal back end, or nullptr when the terminal cannot be
 // set up.
 console_backend* open_terminal_backend();

@@ -99,12 +99,21 @@ bool input_ready() {
   return poll(&p, 1, 0) > 0;
 }
 
+bool text_on_line = false;  // the plain stream's last line holds text
+
 struct plain_stream : console_backend {
   bool full_screen() const override { return false; }
   void write_text(uint8_t c) override {
     std::fputs(plain_stream_text(c, locale_is_utf8()).c_str(), stdout);
+    if (c == '\n' || c == '\r')
+      text_on_line = false;
+    else if (c != 7)
+      text_on_line = true;
   }
-  void write_glyph(uint8_t c) override { std::fputs(glyph_text(c, locale_is_utf8()).c_str(), stdout); }
+  void write_glyph(uint8_t c) override {
+    std::fputs(glyph_text(c, locale_is_utf8()).c_str(), stdout);
+    text_on_line = true;
+  }
   void present(const console_cell*, int, int) override { std::fflush(stdout); }
   int next_key(bool wait) override {
     if (!wait && !input_ready()) return key_none;
@@ -117,10 +126,20 @@ struct plain_stream : console_backend {
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
   }
-  void shut_down() override { std::fflush(stdout); }
+  void shut_down() override {
+    end_plain_line_on_terminal();
+    std::fflush(stdout);
+  }
 };
 
 }  // namespace
+
+void end_plain_line_on_terminal() {
+  if (!text_on_line || !isatty(1)) return;
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+  text_on_line = false;
+}
 
 console_backend* plain_stream_backend() {
   static plain_stream stream;

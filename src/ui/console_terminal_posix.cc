@@ -85,6 +85,7 @@ bool terminal_screen::open() {
   utf8 = locale_is_utf8();
   termios saved;
   if (tcgetattr(0, &saved) != 0) return false;
+  end_plain_line_on_terminal();
   // Handlers first, so that curses installs none of its own.
   if (!install_terminal_signals(saved, "")) return false;
   screen = newterm(nullptr, stdout, stdin);

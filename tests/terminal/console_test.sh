@@ -140,7 +140,7 @@ term_keys -l "fg"
 term_keys Enter
 sleep 0.3
 term_keys n  # one key, no Enter: the prompt reads keys singly again
-wait_for 'n$' || fail "the prompt did not take one key after fg"
+wait_for_line 'n' || fail "the prompt did not take one key after fg"
 term_run "echo AFTER-FG"
 wait_for "AFTER-FG" || fail "the shell did not come back after fg"
 

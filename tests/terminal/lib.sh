@@ -11,6 +11,7 @@
 #   term_screen / term_screen_attrs    # capture-pane -p (with -e: attributes)
 #   wait_for "text" [seconds]          # until the screen holds the text (10 s)
 #   wait_gone "text" [seconds]         # until it no longer does
+#   wait_for_line "text" [seconds]     # until a whole line is the text
 #   exit_status                        # waits for $TT/exit and prints it
 #   term_resize cols rows, term_pid (the pane's process), fail "message"
 #   mode_file path fill title          # a 518-byte mode: fill bytes, the title
@@ -87,6 +88,19 @@ wait_for() {
     tries=$((tries - 1))
   done
   echo "--- waited in vain for: $text" >&2
+  term_screen >&2
+  return 1
+}
+
+# Until a line of the screen is exactly the text.
+wait_for_line() {
+  local text=$1 tries=$(( ${2:-10} * 10 ))
+  while [ $tries -gt 0 ]; do
+    term_screen | grep -qxF -- "$text" && return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  echo "--- waited in vain for the line: $text" >&2
   term_screen >&2
   return 1
 }

@@ -1,6 +1,7 @@
 # The create prompt on a real terminal: one key answers it without Enter and
 # shows after the prompt; "n" ends the run with nothing created, "y" creates
-# the empty template and opens the menu although -d was given.
+# the empty template and opens the menu although -d was given. The prompt's
+# line and the run's last message stay whole when the shell takes over.
 source "$(dirname "$0")/lib.sh"
 
 dir=$TT/modes
@@ -12,7 +13,8 @@ term_run "cd $dir && $KORVALEN -d -t x"
 wait_for "Unable to read template file (x.mct). Create? (y/n) :" || fail "no create prompt"
 term_keys n
 [ "$(exit_status)" = 0 ] || fail "exit status not 0 after n"
-term_screen | grep -qF "Create? (y/n) : n" || fail "the answer n was not echoed after the prompt"
+term_screen | grep -qxF "Unable to read template file (x.mct). Create? (y/n) : n" ||
+  fail "the answer n was not echoed after the prompt, or the shell's prompt followed it on its line"
 [ ! -e "$dir/x.mct" ] || fail "n created the template"
 
 # An extended key answers "no" as one key: none of its sequence is left
@@ -34,4 +36,17 @@ wait_for "2. Specify Template Name  ( new.mct )" || fail "the menu does not name
 cmp -s "$dir/new.mct" <(head -c 618 /dev/zero) || fail "new.mct is not 618 zero bytes"
 term_keys 9
 [ "$(exit_status)" = 0 ] || fail "exit status not 0 after the menu"
+# The terminal gives the cursor back in the first column of its row: the
+# prompt's line must not be written over by what the shell prints next.
+term_screen | grep -qxF "Unable to read template file (new.mct). Create? (y/n) : y" ||
+  { term_screen; fail "the prompt's line was written over after the menu"; }
+
+# The run's last message ends its line on a terminal, as the DOS prompt
+# began on a fresh one.
+cp "$dir/MODE1.MOD" "$dir/LOCKED.MOD"
+chmod a-w "$dir/LOCKED.MOD"
+term_run "cd $dir && $KORVALEN -d -t new -s locked"
+[ "$(exit_status)" = 0 ] || fail "exit status not 0 for a read-only source"
+term_screen | grep -qxF "Unable to read mode source file locked.mod" ||
+  { term_screen; fail "the shell's prompt followed the last message on its line"; }
 echo "start-up terminal test passed"
