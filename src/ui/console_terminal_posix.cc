@@ -136,6 +136,7 @@ void terminal_screen::present(const console_cell* cells, int col, int row) {
       erase();
       mvprintw(0, 0, "%s", "Korvalen needs a terminal of 80 columns and 25 rows.");
       mvprintw(1, 0, "This one has %d columns and %d rows.", COLS, LINES);
+      mvprintw(2, 0, "%s", "Enlarge it to go on, or press Ctrl-C to quit.");
       refresh();
       notice_shown = true;
     }
@@ -225,7 +226,9 @@ int terminal_screen::next_key(bool wait) {
           suspend();
           continue;
         }
-        if (k.key != key_none) return k.key;
+        // A key typed while the size notice hides the screen is dropped:
+        // it would act on a screen the user cannot see.
+        if (k.key != key_none && !notice_shown) return k.key;
         continue;
       }
     }

@@ -74,12 +74,16 @@ term_keys -H 1b 5b 32 33 7e 1b 5b 32 30 30 7e
 check_key "key 97" a
 term_screen | grep -qE "key (91|50|51|126) " && fail "pieces of an unknown sequence were typed"
 
-# --- too small, then large enough again
+# --- too small, then large enough again; keys typed meanwhile are dropped
 term_resize 60 20
 wait_for "needs a terminal of 80 columns and 25 rows" || fail "no size notice"
+wait_for "Enlarge it to go on, or press Ctrl-C to quit." || fail "the notice does not say how to go on"
+term_keys b  # unseen, so dropped
 term_resize 80 25
 wait_for "Key echo" || fail "not drawn again after growing"
 wait_for "═════" || fail "frame not drawn again"
+term_screen | grep -qF "key 98" && fail "a key typed under the size notice acted"
+check_key "key 99" c
 
 # --- Ctrl-C ends with the terminal given back
 term_keys C-c
