@@ -104,6 +104,9 @@ TEST_F(NameDialog, StoresTheTypedNameWithTheTemplateExtension) {
       {{'a', ext(scan_up), 'b', key_enter}, "a.mct"},
       {keys("\x1b"), "old.mct"},
       {keys("abc\x1b"), "old.mct"},
+      // The end of input is taken as ESC, also after twelve characters.
+      {{'a', 'b', 'c', key_input_ended}, "old.mct"},
+      {{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', key_input_ended}, "abcdefghijkl.mct"},
   };
   for (const auto& c : cases) {
     copy_to_slot(program.template_name, "old.mct");

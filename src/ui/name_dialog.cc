@@ -60,7 +60,7 @@ bool read_field(name_field& field) {
   move_cursor(field_column, field_row);
   for (;;) {
     int key = read_key();
-    if (key == key_end_of_input) return false;
+    if (key == key_end_of_input) key = key_escape;
     if (field.length == field_limit || key == key_enter) return true;
     if (key == key_escape) return false;
     if (key == key_backspace) {
