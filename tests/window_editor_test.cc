@@ -68,7 +68,8 @@ std::string expected_line(int window, const char* value) {
   line.resize(32, ' ');
   line += value;
   line.resize(44, ' ');
-  line += program.window_flags[window] == 1 ? "CLONE            " : "          NOCLONE";
+  int16_t flag = program.window_flags[window];
+  line += flag == 1 ? "CLONE            " : flag == 0 ? "          NOCLONE" : std::string(17, ' ');
   return line;
 }
 
@@ -189,6 +190,20 @@ TEST_F(WindowEditor, SelectionKeysMoveTheBarAndThePages) {
     run_editor(c.script);
     expect_editor_screen(c.want_top, c.want_selection);
   }
+}
+
+// A flag that is neither CLONE nor NOCLONE leaves the line without a status
+// and shorter than the others; the row must not keep the status that the
+// line of the page before showed there.
+TEST_F(WindowEditor, LineWithoutStatusShowsBlanksAfterPaging) {
+  program.window_flags[10] = 2;
+  program.window_flags[21] = 0;
+  program.window_flags[0] = -1;
+  program.window_flags[11] = 0;
+  editor_top = 11;
+  editor_selection = 11;
+  run_editor({0, scan_pgup});
+  expect_editor_screen(0, 0);
 }
 
 TEST_F(WindowEditor, ReopensOnThePageAndLineLeft) {

@@ -19,11 +19,14 @@ constexpr int first_line_row = 5;
 constexpr uint8_t normal_attribute = 7;
 constexpr uint8_t bar_attribute = 0x70;
 constexpr int title_offset = 23;
+constexpr int line_width = status_column + status_width;
 
+// A line without a status text ends early; it is padded to the full width
+// so that its row keeps nothing of the line the page showed there before.
 void print_line(int window, uint8_t attribute) {
   set_text_attribute(attribute);
   move_cursor(line_column, window - editor_top + first_line_row);
-  print_at_cursor("%.*s", window_line_size - 1, window_lines[window]);
+  print_at_cursor("%-*.*s", line_width, window_line_size - 1, window_lines[window]);
 }
 
 void show_bar() { print_line(editor_selection, bar_attribute); }

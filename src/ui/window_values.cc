@@ -12,7 +12,6 @@ char window_lines[window_count][window_line_size];
 namespace {
 
 constexpr int value_width = 22;
-constexpr int status_width = 17;
 
 // Writes text padded with blanks to the value width, then a string end.
 void put_value_text(char* line, const char* text) {

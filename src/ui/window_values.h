@@ -9,6 +9,7 @@
 constexpr int window_line_size = 70;
 constexpr int value_column = 32;
 constexpr int status_column = 44;
+constexpr int status_width = 17;
 
 // One display line per template window (name, value text, status text).
 extern char window_lines[window_count][window_line_size];
