@@ -25,15 +25,15 @@ std::string line(const std::string& name, const std::string& outcome) {
 }
 std::string done(const std::string& name) { return line(name, "Done!"); }
 
-std::vector<std::pair<off_t, size_t>> writes;
+std::vector<std::pair<long, size_t>> writes;
 int writes_left_before_failure = -1;
-ssize_t recording_write(int fd, const void* buf, size_t n, off_t offset) {
+long recording_write(file_ref fd, const void* buf, size_t n, long offset) {
   writes.emplace_back(offset, n);
   if (writes_left_before_failure >= 0 && writes_left_before_failure-- == 0) {
     errno = EIO;
     return -1;
   }
-  return ::pwrite(fd, buf, n, offset);
+  return platform_positioned_write(fd, buf, n, offset);
 }
 
 class CloneEngine : public ScratchDir {
@@ -46,7 +46,7 @@ class CloneEngine : public ScratchDir {
     writes_left_before_failure = -1;
   }
   void TearDown() override {
-    positioned_write = ::pwrite;
+    positioned_write = platform_positioned_write;
     ScratchDir::TearDown();
   }
 
@@ -157,17 +157,17 @@ TEST_F(CloneEngine, FullTemplateTakesOnePositionedWritePerRun) {
   ASSERT_EQ(writes.size(), 49u);
   // Each write is a maximal run of mask bytes equal to 1, in ascending order.
   int covered = 0;
-  off_t previous_end = -1;
+  long previous_end = -1;
   for (auto [offset, n] : writes) {
     EXPECT_GT(offset, previous_end);
     for (size_t i = 0; i < n; ++i) EXPECT_EQ(program.clone_mask[offset + i], 1) << offset + i;
     if (offset > 0) {
       EXPECT_NE(program.clone_mask[offset - 1], 1) << offset;
     }
-    if (offset + static_cast<off_t>(n) < mode_size) {
+    if (offset + static_cast<long>(n) < mode_size) {
       EXPECT_NE(program.clone_mask[offset + n], 1) << offset;
     }
-    previous_end = offset + static_cast<off_t>(n);
+    previous_end = offset + static_cast<long>(n);
     covered += static_cast<int>(n);
   }
   EXPECT_EQ(covered, 219);

@@ -38,10 +38,10 @@ namespace {
 int writes_seen = 0;
 int fail_at = -1;
 bool nothing_fits = false;
-ssize_t filling_disk(int fd, const void* buf, size_t n, off_t offset) {
+long filling_disk(file_ref fd, const void* buf, size_t n, long offset) {
   int index = writes_seen++;
-  if (fail_at < 0 || index < fail_at) return ::pwrite(fd, buf, n, offset);
-  if (index == fail_at && !nothing_fits && n > 1) return ::pwrite(fd, buf, n / 2, offset);
+  if (fail_at < 0 || index < fail_at) return platform_positioned_write(fd, buf, n, offset);
+  if (index == fail_at && !nothing_fits && n > 1) return platform_positioned_write(fd, buf, n / 2, offset);
   errno = ENOSPC;
   return -1;
 }
@@ -91,7 +91,7 @@ bytes cloned(const bytes& target) {
 class Faults : public PickerTest {
  protected:
   void TearDown() override {
-    positioned_write = ::pwrite;
+    positioned_write = platform_positioned_write;
     fail_at = -1;
     PickerTest::TearDown();
   }
@@ -138,12 +138,12 @@ TEST_F(Faults, FullDiskDuringABatchRunFailsThatTargetAloneAndGoesOn) {
     // Three runs a file: a.mod takes writes 0 to 2; the disk is full from
     // b.mod's first run until it is freed again, just before c.mod.
     fill_disk_at(3, none_fits);
-    positioned_write = [](int fd, const void* buf, size_t n, off_t offset) -> ssize_t {
+    positioned_write = [](file_ref fd, const void* buf, size_t n, long offset) -> long {
       if (writes_seen == 6) fail_at = -1;
       return filling_disk(fd, buf, n, offset);
     };
     std::string out = run({"-d", "?.mod"});
-    positioned_write = ::pwrite;
+    positioned_write = platform_positioned_write;
     EXPECT_EQ(out, "\nFilename = ?.mod\n" + engine_line("a.mod", "Done!") +
                        engine_line("b.mod", "FAILED: not written completely") + engine_line("c.mod", "Done!"))
         << none_fits;
@@ -166,7 +166,7 @@ TEST_F(Faults, FullDiskNeverLeavesAHalfWrittenTemplate) {
     EXPECT_EQ(run({"-d", "-t", "new"}, "y"),
               std::string("\nUnable to read template file (new.mct). Create? (y/n) : y\a") + menu_needs_terminal);
   }
-  positioned_write = ::pwrite;
+  positioned_write = platform_positioned_write;
   EXPECT_EQ(read_file("old.mct"), legacy);
   EXPECT_EQ(everything().size(), 2u) << "no new template, no temporary file";
 
@@ -179,7 +179,7 @@ TEST_F(Faults, FullDiskNeverLeavesAHalfWrittenTemplate) {
   fill_disk_at(0, false);
   use_headless_console(keys("34fresh\r9"));
   EXPECT_THROW(run_configuration_menu(), program_ended);
-  positioned_write = ::pwrite;
+  positioned_write = platform_positioned_write;
   EXPECT_EQ(bells_rung(), 2);
   EXPECT_EQ(read_file("korvalen.mct"), saved);
   EXPECT_FALSE(file_exists("fresh.mct"));

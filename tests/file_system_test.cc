@@ -18,7 +18,7 @@ namespace {
 class FileSystem : public ScratchDir {
  protected:
   void TearDown() override {
-    positioned_write = ::pwrite;
+    positioned_write = platform_positioned_write;
     ScratchDir::TearDown();
   }
 };
@@ -36,14 +36,14 @@ mode_t mode_of(const std::string& path) {
 }
 
 int write_calls = 0;
-ssize_t counting_write(int fd, const void* buf, size_t n, off_t offset) {
+long counting_write(file_ref fd, const void* buf, size_t n, long offset) {
   ++write_calls;
-  return ::pwrite(fd, buf, n, offset);
+  return platform_positioned_write(fd, buf, n, offset);
 }
-ssize_t short_write(int fd, const void* buf, size_t n, off_t offset) {
-  return ::pwrite(fd, buf, n > 1 ? n - 1 : n, offset);
+long short_write(file_ref fd, const void* buf, size_t n, long offset) {
+  return platform_positioned_write(fd, buf, n > 1 ? n - 1 : n, offset);
 }
-ssize_t failing_write(int, const void*, size_t, off_t) {
+long failing_write(file_ref, const void*, size_t, long) {
   errno = ENOSPC;
   return -1;
 }
@@ -110,7 +110,7 @@ TEST_F(FileSystem, WriteAtMakesOnePositionedWriteAndFailsOnAShortOne) {
   EXPECT_EQ(write_calls, 1);
   positioned_write = short_write;
   EXPECT_FALSE(write_at(f, 200, run, sizeof run));
-  positioned_write = ::pwrite;
+  positioned_write = platform_positioned_write;
   EXPECT_TRUE(close_file(f));
   bytes after = read_file("t.mod");
   EXPECT_EQ(after[100], 9);
@@ -198,7 +198,7 @@ TEST_F(FileSystem, ReplaceThatFailsToWriteKeepsTheOldFileAndLeavesNoTemporary) {
   positioned_write = failing_write;
   EXPECT_FALSE(replace_file("t.mct", content.data(), content.size()));
   EXPECT_FALSE(replace_file("other.mct", content.data(), content.size()));
-  positioned_write = ::pwrite;
+  positioned_write = platform_positioned_write;
   EXPECT_EQ(read_file("t.mct"), old_content);
   EXPECT_EQ(directory_names(), std::set<std::string>{"t.mct"});
 }

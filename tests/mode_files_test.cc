@@ -25,7 +25,7 @@ class ModeFiles : public ScratchDir {
     use_captured_stream();
   }
   void TearDown() override {
-    positioned_write = ::pwrite;
+    positioned_write = platform_positioned_write;
     ScratchDir::TearDown();
   }
 };
@@ -44,7 +44,7 @@ bytes template_image(int flags = flag_count) {
 
 bytes mask_now() { return bytes(program.clone_mask, program.clone_mask + mode_size); }
 
-ssize_t failing_write(int, const void*, size_t, off_t) {
+long failing_write(file_ref, const void*, size_t, long) {
   errno = ENOSPC;
   return -1;
 }
@@ -174,7 +174,7 @@ TEST_F(ModeFiles, SaveTemplateRefusalRingsTheBellAndKeepsTheOldFile) {
     copy_to_slot(program.template_name, c.name);
     if (c.disk_full) positioned_write = failing_write;
     EXPECT_FALSE(save_template()) << c.name;
-    positioned_write = ::pwrite;
+    positioned_write = platform_positioned_write;
     EXPECT_EQ(take_captured_output(), "\a") << c.name;
   }
   EXPECT_EQ(bells_rung(), 4);

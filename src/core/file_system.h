@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <sys/types.h>
 
 // A handle of the file layer; -1 when no file is open.
 using file_ref = int;
@@ -51,7 +50,9 @@ bool resolve_name(const char* name, char* out, size_t out_size);
 // everything after it stay as typed.
 void resolve_directory_part(char* path);
 
-// The positioned write that write_at and replace_file use. Tests replace it
-// to inject failures (a full disk).
-using positioned_write_fn = ssize_t (*)(int fd, const void* buf, size_t n, off_t offset);
+// The positioned write that write_at and replace_file use: the count
+// written, or -1. Tests replace it to inject failures (a full disk), and
+// reach the platform's own through platform_positioned_write.
+using positioned_write_fn = long (*)(file_ref f, const void* buf, size_t n, long offset);
 extern positioned_write_fn positioned_write;
+long platform_positioned_write(file_ref f, const void* buf, size_t n, long offset);

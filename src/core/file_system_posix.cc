@@ -18,7 +18,11 @@
 
 #include "core/slot_text.h"
 
-positioned_write_fn positioned_write = ::pwrite;
+long platform_positioned_write(file_ref f, const void* buf, size_t n, long offset) {
+  return static_cast<long>(::pwrite(f, buf, n, static_cast<off_t>(offset)));
+}
+
+positioned_write_fn positioned_write = platform_positioned_write;
 
 namespace {
 
@@ -111,7 +115,7 @@ bool write_whole(int fd, const void* data, size_t n) {
   const char* p = static_cast<const char*>(data);
   size_t done = 0;
   while (done < n) {
-    ssize_t w = positioned_write(fd, p + done, n - done, static_cast<off_t>(done));
+    long w = positioned_write(fd, p + done, n - done, static_cast<long>(done));
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return false;
     done += static_cast<size_t>(w);
@@ -209,7 +213,7 @@ size_t read_at(file_ref f, long offset, void* buf, size_t n) {
 
 bool write_at(file_ref f, long offset, const void* buf, size_t n) {
   if (f < 0 || offset < 0) return false;
-  ssize_t w = positioned_write(f, buf, n, static_cast<off_t>(offset));
+  long w = positioned_write(f, buf, n, offset);
   return w >= 0 && static_cast<size_t>(w) == n;
 }
 

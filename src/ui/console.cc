@@ -1,7 +1,5 @@
 #include "ui/console.h"
 
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstdio>
 
@@ -283,7 +281,6 @@ bool console_is_full_screen() { return current()->full_screen(); }
 
 bool console_open_terminal() {
   if (current()->full_screen()) return true;
-  if (!isatty(0) || !isatty(1)) return false;
   console_backend* terminal = open_terminal_backend();
   if (!terminal) return false;
   std::fflush(stdout);

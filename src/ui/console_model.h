@@ -18,6 +18,6 @@ console_backend* plain_stream_backend();
 // before the shell's prompt follows the run's last message.
 void end_plain_line_on_terminal();
 
-// The full-screen terminal back end, or nullptr when the terminal cannot be
-// set up.
+// The full-screen terminal back end, or nullptr when standard input and
+// output are not both a terminal or the terminal cannot be set up.
 console_backend* open_terminal_backend();

@@ -275,5 +275,6 @@ void terminal_screen::shut_down() {
 
 console_backend* open_terminal_backend() {
   if (terminal.screen) return &terminal;
+  if (!isatty(0) || !isatty(1)) return nullptr;
   return terminal.open() ? &terminal : nullptr;
 }

@@ -1,10 +1,5 @@
 #include "ui/cp437.h"
 
-#include <langinfo.h>
-
-#include <clocale>
-#include <cstring>
-
 namespace {
 
 constexpr char32_t glyphs[256] = {
@@ -94,13 +89,4 @@ std::string glyph_text(uint8_t code, bool utf8) {
 std::string plain_stream_text(uint8_t code, bool utf8) {
   if (code == 10 || code == 13 || code == 8 || code == 7) return std::string(1, static_cast<char>(code));
   return glyph_text(code, utf8);
-}
-
-bool locale_is_utf8() {
-  static const bool utf8 = [] {
-    std::setlocale(LC_CTYPE, "");
-    const char* set = nl_langinfo(CODESET);
-    return set && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
-  }();
-  return utf8;
 }
