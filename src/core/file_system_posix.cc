@@ -46,15 +46,19 @@ void split_name(const char* name, char* dir, char* prefix, const char** bare) {
   *bare = slash + 1;
 }
 
-// The first entry of dir in byte order whose name equals bare without regard
-// to case; false when none does.
-bool find_case_insensitive(const char* dir, const char* bare, char* found, size_t found_size) {
+// The first entry of dir in byte order whose name equals the n bytes at name
+// without regard to case, a directory when directory is true; false when
+// none does.
+bool first_case_variant(const char* dir, const char* name, size_t n, bool directory, char* found,
+                        size_t found_size) {
   DIR* d = opendir(dir);
   if (!d) return false;
   bool have = false;
   while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, bare) != 0) continue;
+    if (std::strlen(e->d_name) != n || strncasecmp(e->d_name, name, n) != 0) continue;
     if (have && std::strcmp(e->d_name, found) >= 0) continue;
+    struct stat st;
+    if (directory && (fstatat(dirfd(d), e->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode))) continue;
     have = copy_to_slot(found, found_size, e->d_name) || have;
   }
   closedir(d);
@@ -64,25 +68,6 @@ bool find_case_insensitive(const char* dir, const char* bare, char* found, size_
 bool is_directory(const char* path) {
   struct stat st;
   return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The first directory of parent in byte order whose name equals the n bytes
-// at component without regard to case; written over component when found.
-bool match_directory(const char* parent, char* component, size_t n) {
-  DIR* d = opendir(parent);
-  if (!d) return false;
-  char best[NAME_MAX + 1] = "";
-  while (dirent* e = readdir(d)) {
-    if (std::strlen(e->d_name) != n || strncasecmp(e->d_name, component, n) != 0) continue;
-    if (best[0] != '\0' && std::strcmp(e->d_name, best) >= 0) continue;
-    struct stat st;
-    if (fstatat(dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
-      copy_to_slot(best, e->d_name);
-  }
-  closedir(d);
-  if (best[0] == '\0') return false;
-  std::memcpy(component, best, n);
-  return true;
 }
 
 // Resolves name into out and reports the file's lstat; exists is false when
@@ -100,7 +85,7 @@ bool resolve_with_status(const char* name, char* out, size_t out_size, struct st
   char dir[path_size], prefix[path_size], found[NAME_MAX + 1];
   const char* bare;
   split_name(name, dir, prefix, &bare);
-  if (bare[0] == '\0' || !find_case_insensitive(dir, bare, found, sizeof found))
+  if (bare[0] == '\0' || !first_case_variant(dir, bare, std::strlen(bare), false, found, sizeof found))
     return copy_to_slot(out, out_size, name);
   char joined[path_size];
   if (!copy_to_slot(joined, prefix) || !append_to_slot(joined, found)) return false;
@@ -168,7 +153,9 @@ void resolve_directory_part(char* path) {
           std::memcpy(parent, path, parent_length);
           parent[parent_length] = '\0';
         }
-        if (!match_directory(parent, start, n)) return;
+        char found[NAME_MAX + 1];
+        if (!first_case_variant(parent, start, n, true, found, sizeof found)) return;
+        std::memcpy(start, found, n);
       }
     }
     start = slash + 1;

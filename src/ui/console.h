@@ -10,6 +10,14 @@
 
 #include <cstdint>
 
+// Lets the compiler check print_at_cursor's arguments against its format.
+#if defined(__GNUC__) || defined(__clang__)
+#define KORVALEN_PRINTF_FORMAT(format_index, first_argument) \
+  __attribute__((format(printf, format_index, first_argument)))
+#else
+#define KORVALEN_PRINTF_FORMAT(format_index, first_argument)
+#endif
+
 constexpr int screen_width = 80;
 constexpr int screen_height = 25;
 
@@ -50,7 +58,7 @@ void clear_text_window();
 // as controls; the text a %s conversion brings in (a file name, a title) is
 // written glyph by glyph, so no byte of it can move the cursor or reach the
 // terminal as a control.
-void print_at_cursor(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void print_at_cursor(const char* format, ...) KORVALEN_PRINTF_FORMAT(1, 2);
 void put_char(int c);
 // One byte written as its glyph at the cursor, never acted on as a control
 // (a name's bytes, whatever they hold).

@@ -21,7 +21,7 @@
 #include "ui/console_model.h"
 #include "ui/cp437.h"
 #include "ui/key_decoder.h"
-#include "ui/terminal_signals.h"
+#include "ui/terminal_signals_posix.h"
 
 namespace {
 

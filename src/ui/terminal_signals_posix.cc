@@ -1,4 +1,4 @@
-#include "ui/terminal_signals.h"
+#include "ui/terminal_signals_posix.h"
 
 #include <fcntl.h>
 #include <signal.h>
