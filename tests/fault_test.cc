@@ -228,9 +228,8 @@ TEST_F(Faults, SourceChangedSinceTheScanIsNotRewritten) {
     EXPECT_FALSE(save_source_mode()) << length;
     EXPECT_EQ(bells_rung(), 1) << length;
     EXPECT_EQ(file_size("s.mod"), static_cast<long>(length));
-    EXPECT_TRUE(read_file("s.mod") == changed) << length;
-    std::free(source_list.entries);
-    source_list = picker_list{};
+    EXPECT_EQ(read_file("s.mod"), changed) << length;
+    forget_list(source_list);
   }
 }
 

@@ -6,21 +6,21 @@
 
 namespace {
 
-struct file_spec {
+struct file_entry {
   std::string name;
   size_t size;
 };
 
-const std::vector<file_spec> defaults = {{"korvalen.mct", 618}, {"mode1.mod", 518}};
+const std::vector<file_entry> defaults = {{"korvalen.mct", 618}, {"mode1.mod", 518}};
 
-std::vector<file_spec> with_defaults(std::vector<file_spec> more) {
+std::vector<file_entry> with_defaults(std::vector<file_entry> more) {
   more.insert(more.end(), defaults.begin(), defaults.end());
   return more;
 }
 
 struct message_case {
   const char* what;
-  std::vector<file_spec> files;
+  std::vector<file_entry> files;
   std::vector<std::string> args;
   std::string output;     // printed before the help text when help is true
   bool help = false;
@@ -97,7 +97,7 @@ class StartupMessages : public StartupRun, public ::testing::WithParamInterface<
 
 TEST_P(StartupMessages, PrintsExactlyAndTouchesNoFile) {
   const message_case& c = GetParam();
-  for (const file_spec& f : c.files) put(f.name, patterned(f.size));
+  for (const file_entry& f : c.files) put(f.name, patterned(f.size));
   auto before = snapshot();
   program_run run = korvalen(c.args);
   EXPECT_EQ(run.output, c.output + (c.help ? help_text() : ""));

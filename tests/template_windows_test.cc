@@ -1,5 +1,5 @@
-// The window table against its published figures, and applying a window's
-// flag to the clone mask.
+// The window table against an independent listing of its byte sets (the
+// counts, the bytes in no window), and applying a flag to the clone mask.
 #include "core/template_windows.h"
 
 #include <cstring>
@@ -32,7 +32,7 @@ std::set<int> offsets_of_no_window() {
 
 }  // namespace
 
-TEST(WindowTable, MatchesTheFigures) {
+TEST(WindowTable, MatchesAnIndependentListing) {
   const int counts[window_count] = {74, 1, 1, 1, 1, 1, 26, 32, 1, 1, 1, 1, 1, 1, 1, 2, 1,
                                     11, 4, 9, 3, 1, 2, 6, 5, 5, 6, 6, 5, 3, 4, 1, 1};
   std::set<int> covered;

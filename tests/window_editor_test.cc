@@ -42,6 +42,15 @@ void put_text(int offset, const char* text) {
   std::memcpy(program.source_image + offset, text, std::strlen(text));
 }
 
+// The window flags the screens should show: set with the program's flags,
+// never read back from them, so a key that changes a flag unasked shows.
+int16_t shown_flags[window_count];
+
+void set_flag(int window, int16_t flag) {
+  program.window_flags[window] = flag;
+  shown_flags[window] = flag;
+}
+
 // A source mode with realistic settings, windows 2 and 24 marked CLONE.
 void load_fixture() {
   bytes image = mode_image(fixture_title);
@@ -59,8 +68,9 @@ void load_fixture() {
   put_text(383, "1200");
   put_text(389, "350");
   std::strcpy(program.source_name, "mode1.mod");
-  program.window_flags[2] = 1;
-  program.window_flags[24] = 1;
+  std::memset(shown_flags, 0, sizeof shown_flags);
+  set_flag(2, 1);
+  set_flag(24, 1);
 }
 
 std::string expected_line(int window, const char* value) {
@@ -68,7 +78,7 @@ std::string expected_line(int window, const char* value) {
   line.resize(32, ' ');
   line += value;
   line.resize(44, ' ');
-  int16_t flag = program.window_flags[window];
+  int16_t flag = shown_flags[window];
   line += flag == 1 ? "CLONE            " : flag == 0 ? "          NOCLONE" : std::string(17, ' ');
   return line;
 }
@@ -196,10 +206,10 @@ TEST_F(WindowEditor, SelectionKeysMoveTheBarAndThePages) {
 // and shorter than the others; the row must not keep the status that the
 // line of the page before showed there.
 TEST_F(WindowEditor, LineWithoutStatusShowsBlanksAfterPaging) {
-  program.window_flags[10] = 2;
-  program.window_flags[21] = 0;
-  program.window_flags[0] = -1;
-  program.window_flags[11] = 0;
+  set_flag(10, 2);
+  set_flag(21, 0);
+  set_flag(0, -1);
+  set_flag(11, 0);
   editor_top = 11;
   editor_selection = 11;
   run_editor({0, scan_pgup});
@@ -334,12 +344,14 @@ TEST_F(WindowEditor, MarksShowAtOnceInTheBar) {
   std::vector<int> script = select_window(24);
   script.insert(script.end(), {0, scan_right});
   run_editor(script);
-  program.window_flags[24] = 0;
+  ASSERT_EQ(program.window_flags[24], 0);
+  shown_flags[24] = 0;
   expect_editor_screen(22, 24);
   std::string before = screen_text();
   add_keys({'K', key_escape});  // K is Left
   edit_template_windows();
-  program.window_flags[24] = 1;
+  ASSERT_EQ(program.window_flags[24], 1);
+  shown_flags[24] = 1;
   expect_editor_screen(22, 24);
   EXPECT_EQ(program.clone_mask[349], 1);
   EXPECT_EQ(program.clone_mask[352], 0);

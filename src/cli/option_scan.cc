@@ -15,6 +15,9 @@
 
 namespace {
 
+// The extension and wildcard tests: case-sensitive, anywhere in the name.
+bool contains(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
+
 // 'h', 'd', 't' or 's' for an option, 0 for a target entry.
 char option_letter(const char* arg) {
   if (arg[0] != '-' || arg[1] == '\0') return 0;

@@ -1,8 +1,6 @@
 // The stages after the scan: the template (upgrade, load or the offer to
 // create it), the source mode, and the hand-over to the menu or the batch
 // run over the target list.
-#include <cstdio>
-
 #include "cli/startup_steps.h"
 #include "core/clone_engine.h"
 #include "core/directory_search.h"
@@ -27,7 +25,6 @@ void load_template_stage() {
   if (load_template(program.template_name)) return;
 
   print_at_cursor("\nUnable to read template file (%s). Create? (y/n) : ", program.template_name);
-  std::fflush(stdout);
   int key = read_key_echo();
   if (key != 'y' && key != 'Y') end_program(0);
   create_empty_template();

@@ -32,8 +32,3 @@ template <size_t N>
 bool append_to_slot(char (&slot)[N], const char* text) {
   return append_to_slot(slot, N, text);
 }
-
-// The case-sensitive "contains" test of the option scan.
-inline bool contains(const char* text, const char* part) {
-  return std::strstr(text, part) != nullptr;
-}

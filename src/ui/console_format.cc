@@ -20,15 +20,15 @@ struct output {
   }
 };
 
-// Formats one value with its conversion spec and the stars' numbers before it.
+// Formats one value with its directive and the stars' numbers before it.
 template <typename T>
-void format_one(char* out, size_t size, const char* spec, int stars, const int* star, T value) {
+void format_one(char* out, size_t size, const char* directive, int stars, const int* star, T value) {
   if (stars == 2)
-    std::snprintf(out, size, spec, star[0], star[1], value);
+    std::snprintf(out, size, directive, star[0], star[1], value);
   else if (stars == 1)
-    std::snprintf(out, size, spec, star[0], value);
+    std::snprintf(out, size, directive, star[0], value);
   else
-    std::snprintf(out, size, spec, value);
+    std::snprintf(out, size, directive, value);
 }
 
 }  // namespace
@@ -77,45 +77,45 @@ void format_for_console(const char* format, va_list args, void (*emit)(uint8_t, 
     char conversion = *p;
     if (!conversion) break;
     ++p;
-    char spec[64];
+    char directive[64];
     size_t length = static_cast<size_t>(p - start);
-    if (length >= sizeof spec) break;
-    std::memcpy(spec, start, length);
-    spec[length] = '\0';
+    if (length >= sizeof directive) break;
+    std::memcpy(directive, start, length);
+    directive[length] = '\0';
     bool from_text = false;
     switch (conversion) {
       case 's': {
         const char* text = va_arg(ap, const char*);
-        format_one(piece, sizeof piece, spec, stars, star, text ? text : "");
+        format_one(piece, sizeof piece, directive, stars, star, text ? text : "");
         from_text = true;
         break;
       }
       case 'c':
-        format_one(piece, sizeof piece, spec, stars, star, va_arg(ap, int));
+        format_one(piece, sizeof piece, directive, stars, star, va_arg(ap, int));
         break;
       case 'd':
       case 'i':
         if (size_t_arg)
-          format_one(piece, sizeof piece, spec, stars, star, va_arg(ap, ptrdiff_t));
+          format_one(piece, sizeof piece, directive, stars, star, va_arg(ap, ptrdiff_t));
         else if (longs >= 2)
-          format_one(piece, sizeof piece, spec, stars, star, va_arg(ap, long long));
+          format_one(piece, sizeof piece, directive, stars, star, va_arg(ap, long long));
         else if (longs == 1)
-          format_one(piece, sizeof piece, spec, stars, star, va_arg(ap, long));
+          format_one(piece, sizeof piece, directive, stars, star, va_arg(ap, long));
         else
-          format_one(piece, sizeof piece, spec, stars, star, va_arg(ap, int));
+          format_one(piece, sizeof piece, directive, stars, star, va_arg(ap, int));
         break;
       case 'u':
       case 'x':
       case 'X':
       case 'o':
         if (size_t_arg)
-          format_one(piece, sizeof piece, spec, stars, star, va_arg(ap, size_t));
+          format_one(piece, sizeof piece, directive, stars, star, va_arg(ap, size_t));
         else if (longs >= 2)
-          format_one(piece, sizeof piece, spec, stars, star, va_arg(ap, unsigned long long));
+          format_one(piece, sizeof piece, directive, stars, star, va_arg(ap, unsigned long long));
         else if (longs == 1)
-          format_one(piece, sizeof piece, spec, stars, star, va_arg(ap, unsigned long));
+          format_one(piece, sizeof piece, directive, stars, star, va_arg(ap, unsigned long));
         else
-          format_one(piece, sizeof piece, spec, stars, star, va_arg(ap, unsigned));
+          format_one(piece, sizeof piece, directive, stars, star, va_arg(ap, unsigned));
         break;
       default:
         va_end(ap);

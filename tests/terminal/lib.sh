@@ -80,42 +80,25 @@ term_screen_attrs() { tm capture-pane -p -e -t t; }
 term_resize() { tm resize-window -t t -x "$1" -y "$2"; }
 term_pid() { tm display-message -p -t t '#{pane_pid}'; }
 
-wait_for() {
-  local text=$1 tries=$(( ${2:-10} * 10 ))
+# Polls the screen every 0.1 s until "screen_holds FLAGS TEXT" is as wanted
+# (want: 0 = holds, 1 = no longer holds), for the given seconds.
+screen_holds() { term_screen | grep -q "$1" -- "$2"; }
+wait_until() {
+  local want=$1 flags=$2 text=$3 tries=$(( ${4:-10} * 10 )) what=$5
   while [ $tries -gt 0 ]; do
-    term_screen | grep -qF -- "$text" && return 0
+    screen_holds "$flags" "$text"
+    [ $? -eq "$want" ] && return 0
     sleep 0.1
     tries=$((tries - 1))
   done
-  echo "--- waited in vain for: $text" >&2
+  echo "--- $what: $text" >&2
   term_screen >&2
   return 1
 }
 
-# Until a line of the screen is exactly the text.
-wait_for_line() {
-  local text=$1 tries=$(( ${2:-10} * 10 ))
-  while [ $tries -gt 0 ]; do
-    term_screen | grep -qxF -- "$text" && return 0
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  echo "--- waited in vain for the line: $text" >&2
-  term_screen >&2
-  return 1
-}
-
-wait_gone() {
-  local text=$1 tries=$(( ${2:-10} * 10 ))
-  while [ $tries -gt 0 ]; do
-    term_screen | grep -qF -- "$text" || return 0
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  echo "--- still on the screen: $text" >&2
-  term_screen >&2
-  return 1
-}
+wait_for() { wait_until 0 -F "$1" "${2:-10}" "waited in vain for"; }
+wait_for_line() { wait_until 0 -xF "$1" "${2:-10}" "waited in vain for the line"; }
+wait_gone() { wait_until 1 -F "$1" "${2:-10}" "still on the screen"; }
 
 exit_status() {
   local tries=100

@@ -41,8 +41,8 @@ term_keys 9
 term_screen | grep -qxF "Unable to read template file (new.mct). Create? (y/n) : y" ||
   { term_screen; fail "the prompt's line was written over after the menu"; }
 
-# The run's last message ends its line on a terminal, as the DOS prompt
-# began on a fresh one.
+# The run's last message ends its line on a terminal, so the shell's prompt
+# starts on a fresh one.
 cp "$dir/MODE1.MOD" "$dir/LOCKED.MOD"
 chmod a-w "$dir/LOCKED.MOD"
 term_run "cd $dir && $KORVALEN -d -t new -s locked"
