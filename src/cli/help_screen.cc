@@ -81,18 +81,14 @@ void print_help_text(const char* argv0) {
 void show_help_screen_full(const char* argv0) {
   screen_state saved;
   query_screen_state(&saved);
-  uint8_t screen[screen_width * screen_height * 2];
+  uint8_t screen[whole_screen_bytes];
   save_screen_rect(1, 1, screen_width, screen_height, screen);
   std::string name = short_program_name(argv0);
   clear_text_window();
   move_cursor(1, 1);
   for (int row = 2; row <= screen_height; ++row) print_at_cursor("\n%s", help_row_text(row, name).c_str());
   read_key();
-  set_video_mode(saved.video_mode);
-  restore_screen_rect(1, 1, screen_width, screen_height, screen);
-  set_text_attribute(saved.attribute);
-  set_text_window(saved.left, saved.top, saved.right, saved.bottom);
-  move_cursor(saved.cursor_x, saved.cursor_y);
+  restore_screen_state(saved, 1, 1, screen_width, screen_height, screen);
 }
 
 void show_help_screen(const char* argv0) {

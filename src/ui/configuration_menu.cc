@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint8_t normal_text = 7;
 constexpr int menu_video_mode = 2;
 constexpr const char* prompt = " Choice:   ( 1 2 3 4 5 6 7 8 9 ) ";
 constexpr int item_column = 15;  // in the items window
@@ -71,7 +70,7 @@ bool act_on(int key) {
 
 void clone_into_target_list() {
   set_text_window(5, 8, 75, 22);
-  set_text_attribute(normal_text);
+  set_text_attribute(plain_text_attribute);
   clear_text_window();
   int count = std::min<int>(program.target_count, max_targets);
   for (int j = 0; j < count; ++j) {
@@ -81,7 +80,7 @@ void clone_into_target_list() {
 }
 
 void draw_configuration_menu() {
-  set_text_attribute(normal_text);
+  set_text_attribute(plain_text_attribute);
   set_text_window(1, 1, screen_width, screen_height);
   clear_text_window();
   draw_double_frame(1, 1, screen_width, screen_height);
@@ -109,7 +108,7 @@ void draw_configuration_menu() {
 }
 
 void run_configuration_menu() {
-  static uint8_t user_screen[screen_width * screen_height * 2];
+  static uint8_t user_screen[whole_screen_bytes];
   screen_state saved;
   query_screen_state(&saved);
   save_screen_rect(1, 1, screen_width, screen_height, user_screen);
@@ -122,10 +121,6 @@ void run_configuration_menu() {
     quit = act_on(read_key_echo());
   }
 
-  set_video_mode(saved.video_mode);
-  restore_screen_rect(1, 1, screen_width, screen_height, user_screen);
-  set_text_attribute(saved.attribute);
-  set_text_window(saved.left, saved.top, saved.right, saved.bottom);
-  move_cursor(saved.cursor_x, saved.cursor_y);
+  restore_screen_state(saved, 1, 1, screen_width, screen_height, user_screen);
   end_program(0);
 }

@@ -10,13 +10,12 @@
 
 namespace {
 
-constexpr uint8_t start_attribute = 7;
 constexpr int start_video_mode = 3;
 
 console_cell cells[screen_width * screen_height];
 int win_left = 1, win_top = 1, win_right = screen_width, win_bottom = screen_height;
-uint8_t attribute = start_attribute;
-uint8_t normal_attribute = start_attribute;
+uint8_t attribute = plain_text_attribute;
+uint8_t normal_attribute = plain_text_attribute;
 int video_mode = start_video_mode;
 int cursor_x = 1, cursor_y = 1;  // relative to the window
 int held_scan = -1;              // second half of an extended key
@@ -93,11 +92,11 @@ void frame_cell(int x, int y, uint8_t ch) {
 }  // namespace
 
 void reset_console_model() {
-  for (auto& c : cells) c = {' ', start_attribute};
+  for (auto& c : cells) c = {' ', plain_text_attribute};
   win_left = win_top = 1;
   win_right = screen_width;
   win_bottom = screen_height;
-  attribute = normal_attribute = start_attribute;
+  attribute = normal_attribute = plain_text_attribute;
   video_mode = start_video_mode;
   cursor_x = cursor_y = 1;
   held_scan = -1;
@@ -286,6 +285,15 @@ bool console_open_terminal() {
   std::fflush(stdout);
   use_console_backend(terminal);
   return true;
+}
+
+void restore_screen_state(const screen_state& state, int left, int top, int right, int bottom,
+                          const uint8_t* buffer) {
+  set_video_mode(state.video_mode);
+  restore_screen_rect(left, top, right, bottom, buffer);
+  set_text_attribute(state.attribute);
+  set_text_window(state.left, state.top, state.right, state.bottom);
+  move_cursor(state.cursor_x, state.cursor_y);
 }
 
 void leave_full_screen() {

@@ -21,6 +21,11 @@
 constexpr int screen_width = 80;
 constexpr int screen_height = 25;
 
+// Light grey on black, the screens' text; black on light grey, the
+// selection bar.
+constexpr uint8_t plain_text_attribute = 7;
+constexpr uint8_t selection_bar_attribute = 0x70;
+
 // Key codes the screens use; an extended key reads as 0, then its scan code.
 enum : int {
   key_backspace = 8,
@@ -68,6 +73,15 @@ void save_screen_rect(int left, int top, int right, int bottom, uint8_t* buffer)
 void restore_screen_rect(int left, int top, int right, int bottom, const uint8_t* buffer);
 void query_screen_state(screen_state* state);
 void set_video_mode(int mode);
+
+// The bytes save_screen_rect needs for the whole screen (a character and an
+// attribute a cell).
+constexpr int whole_screen_bytes = screen_width * screen_height * 2;
+
+// How a screen hands back what it covered: the saved video mode, the saved
+// rectangle's cells, then the attribute, window and cursor of state.
+void restore_screen_state(const screen_state& state, int left, int top, int right, int bottom,
+                          const uint8_t* buffer);
 int read_key();
 int read_key_echo();
 bool key_waiting();

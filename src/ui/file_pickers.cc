@@ -65,7 +65,7 @@ static bool choose_file(picker_list& list, const list_scan& scan, const char* co
 void pick_template_file() {
   if (!choose_file(template_list, template_scan, template_help, program.template_name)) return;
   if (load_template(program.template_name)) return;
-  set_text_attribute(7);
+  set_text_attribute(plain_text_attribute);
   clear_text_window();
   print_at_cursor("\n     Unable to read mode template file %s", program.template_name);
   read_key_echo();

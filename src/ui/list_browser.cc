@@ -115,7 +115,7 @@ void draw_page(picker_list& list, int top, bool existing_only) {
 
 int next_list_key(picker_list& list) {
   if (list.count > 0) {
-    set_text_attribute(0x70);
+    set_text_attribute(selection_bar_attribute);
     draw_entry(list, list.current, list.cursor_row);
   }
   while (!key_waiting()) {
@@ -196,7 +196,7 @@ bool browse_list(picker_list& list, int code) {
     case scan_pgdn: action = page_down; break;
     default: return false;
   }
-  set_text_attribute(7);
+  set_text_attribute(plain_text_attribute);
   action(list);
   return true;
 }

@@ -107,9 +107,5 @@ void ask_new_template_name() {
     copy_to_slot(program.template_name, field.text);
   }
 
-  set_video_mode(saved.video_mode);
-  restore_screen_rect(box_left, box_top, box_right, box_bottom, covered);
-  set_text_attribute(saved.attribute);
-  set_text_window(saved.left, saved.top, saved.right, saved.bottom);
-  move_cursor(saved.cursor_x, saved.cursor_y);
+  restore_screen_state(saved, box_left, box_top, box_right, box_bottom, covered);
 }

@@ -42,7 +42,7 @@ static void toggle_current_mark() {
 
 static void mark_every_entry(char mark) {
   for (int k = 0; k < target_list.count; ++k) list_entry(target_list, k)[0] = mark;
-  set_text_attribute(7);
+  set_text_attribute(plain_text_attribute);
   draw_page(target_list, page_top(target_list), true);
 }
 
@@ -65,7 +65,7 @@ static void rebuild_target_list() {
 }
 
 void pick_target_modes() {
-  static uint8_t saved_screen[screen_width * screen_height * 2];
+  static uint8_t saved_screen[whole_screen_bytes];
   save_screen_rect(1, 1, screen_width, screen_height, saved_screen);
   open_list_browser(target_list, target_scan, target_help);
   for (;;) {
@@ -84,5 +84,5 @@ void pick_target_modes() {
   }
   rebuild_target_list();
   restore_screen_rect(1, 1, screen_width, screen_height, saved_screen);
-  set_text_attribute(7);
+  set_text_attribute(plain_text_attribute);
 }

@@ -16,8 +16,6 @@ namespace {
 constexpr int page_length = 11;
 constexpr int line_column = 8;
 constexpr int first_line_row = 5;
-constexpr uint8_t normal_attribute = 7;
-constexpr uint8_t bar_attribute = 0x70;
 constexpr int title_offset = 23;
 constexpr int line_width = status_column + status_width;
 
@@ -29,10 +27,10 @@ void print_line(int window, uint8_t attribute) {
   print_at_cursor("%-*.*s", line_width, window_line_size - 1, window_lines[window]);
 }
 
-void show_bar() { print_line(editor_selection, bar_attribute); }
+void show_bar() { print_line(editor_selection, selection_bar_attribute); }
 
 void redraw_page() {
-  for (int i = 0; i < page_length; ++i) print_line(editor_top + i, normal_attribute);
+  for (int i = 0; i < page_length; ++i) print_line(editor_top + i, plain_text_attribute);
   show_bar();
 }
 
@@ -54,7 +52,7 @@ void print_title() {
 }
 
 void draw_screen() {
-  set_text_attribute(normal_attribute);
+  set_text_attribute(plain_text_attribute);
   set_text_window(1, 1, screen_width, screen_height);
   draw_double_frame(1, 1, screen_width, screen_height);
   set_text_window(3, 3, 78, 23);
@@ -62,8 +60,8 @@ void draw_screen() {
   print_at_cursor("Source Mode = %.*s ", name_slot - 1, program.source_name);
   move_cursor(39, 3);
   print_title();
-  for (int i = 0; i < page_length; ++i) print_line(editor_top + i, normal_attribute);
-  set_text_attribute(normal_attribute);
+  for (int i = 0; i < page_length; ++i) print_line(editor_top + i, plain_text_attribute);
+  set_text_attribute(plain_text_attribute);
   move_cursor(12, 18);
   print_at_cursor("%s", " <- = CLONE    -> = NOCLONE      <ESC> Exits to Menu ");
   move_cursor(12, 20);
@@ -87,7 +85,7 @@ void mark_selection(int16_t flag, const char* status) {
 }
 
 void move_selection(int step) {
-  print_line(editor_selection, normal_attribute);
+  print_line(editor_selection, plain_text_attribute);
   int selection = editor_selection + step;
   if (selection < 0 || selection >= window_count) selection = editor_selection;
   editor_selection = static_cast<int16_t>(selection);
