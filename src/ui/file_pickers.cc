@@ -27,13 +27,21 @@ static bool counts_template_file() {
 }
 
 static bool build_template_entry(file_ref, char* slot) {
-  return copy_to_slot(slot, 20, found_file.name);
+  return copy_to_slot(slot, template_slot_width, found_file.name);
 }
 
 static bool build_source_entry(file_ref file, char* slot) { return build_titled_entry(file, slot, 0); }
 
-static const list_scan template_scan = {"*.mct", 20, counts_template_file, template_size, build_template_entry};
-static const list_scan source_scan = {"*.mod", 50, nullptr, mode_size, build_source_entry};
+static const list_scan template_scan = {.pattern = "*.mct",
+                                        .slot_width = template_slot_width,
+                                        .counts = counts_template_file,
+                                        .listed_size = template_size,
+                                        .build_entry = build_template_entry};
+static const list_scan source_scan = {.pattern = "*.mod",
+                                      .slot_width = titled_slot_width,
+                                      .counts = nullptr,
+                                      .listed_size = mode_size,
+                                      .build_entry = build_source_entry};
 
 static const char* const template_help[3] = {
     "  (Pg)Up & (Pg)Down Arrow Keys Select Template File  ",

@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "core/directory_search.h"
+#include "core/program_state.h"
 #include "ui/console.h"
 
 list_allocate_fn list_allocate = std::malloc;
 
 constexpr int entry_width = 48;  // a titled entry: mark or name field, title
-constexpr int entry_buffer = 50;
+static_assert(entry_width < titled_slot_width);
 constexpr int title_position = 18;
 constexpr int16_t most_entries = INT16_MAX - 1;
 
@@ -202,7 +203,7 @@ bool browse_list(picker_list& list, int code) {
 }
 
 bool build_titled_entry(file_ref file, char* slot, int name_position) {
-  char entry[entry_buffer];
+  char entry[titled_slot_width];
   std::memset(entry, ' ', sizeof entry);
   std::memcpy(entry + name_position, found_file.name, std::strlen(found_file.name) + 1);
   if (read_at(file, mode_title_offset, entry + title_position, mode_title_length) != mode_title_length) return false;

@@ -32,13 +32,16 @@ struct list_scan {
   bool (*build_entry)(file_ref file, char* slot);
 };
 
+// The slot widths of the lists: a mode file's entry with its title (48
+// characters and the string end, rounded up) and a template's bare name.
+constexpr int16_t titled_slot_width = 50;
+constexpr int16_t template_slot_width = 20;
+
 constexpr int first_list_row = 2;
 constexpr int last_list_row = 16;
 constexpr int rows_per_page = last_list_row - first_list_row + 1;
 constexpr int entry_column = 14;
 constexpr int longest_listed_name = 12;
-constexpr int mode_title_offset = 23;
-constexpr int mode_title_length = 30;
 
 // The block allocation the scan uses; tests replace it to make it fail.
 using list_allocate_fn = void* (*)(size_t n);
@@ -71,9 +74,10 @@ int page_top(const picker_list& list);
 // leaves the rows past the last entry blank.
 void draw_page(picker_list& list, int top, bool existing_only);
 
-// Builds a mode file's entry: the name at name_position in a blank field,
-// the 30 title bytes after one positioned read at position 18, every byte
-// outside 32..127 a blank, the string end at 48.
+// Builds a mode file's entry in a slot of titled_slot_width: the name at
+// name_position in a blank field, the 30 title bytes after one positioned
+// read at position 18, every byte outside 32..127 a blank, the string end
+// at 48.
 bool build_titled_entry(file_ref file, char* slot, int name_position);
 
 // Copies the file name that starts at field (ended by its first blank or

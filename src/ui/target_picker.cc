@@ -19,7 +19,11 @@ static bool build_target_entry(file_ref file, char* slot) {
   return build_titled_entry(file, slot, target_name_position);
 }
 
-static const list_scan target_scan = {"*.mod", 50, nullptr, mode_size, build_target_entry};
+static const list_scan target_scan = {.pattern = "*.mod",
+                                      .slot_width = titled_slot_width,
+                                      .counts = nullptr,
+                                      .listed_size = mode_size,
+                                      .build_entry = build_target_entry};
 
 static const char* const target_help[3] = {
     "   (Pg)Up & (Pg)Down Arrow Keys Select Target Mode   ",

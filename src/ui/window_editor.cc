@@ -16,7 +16,6 @@ namespace {
 constexpr int page_length = 11;
 constexpr int line_column = 8;
 constexpr int first_line_row = 5;
-constexpr int title_offset = 23;
 constexpr int line_width = status_column + status_width;
 
 // A line without a status text ends early; it is padded to the full width
@@ -44,7 +43,7 @@ void build_lines() {
 
 // The mode title, as long as the bytes from offset 23 on are printable.
 void print_title() {
-  for (int k = title_offset; k < mode_size; ++k) {
+  for (int k = mode_title_offset; k < mode_size; ++k) {
     uint8_t c = program.source_image[k];
     if (c < 32 || c > 127) break;
     put_char(c);
@@ -126,8 +125,8 @@ void edit_template_windows() {
       case key_escape:
       case key_end_of_input:
         return;
-      case scan_left: mark_selection(1, "CLONE            "); break;
-      case scan_right: mark_selection(0, "          NOCLONE"); break;
+      case scan_left: mark_selection(1, clone_status); break;
+      case scan_right: mark_selection(0, noclone_status); break;
       case scan_up: move_selection(-1); break;
       case scan_down: move_selection(1); break;
       case scan_pgup:

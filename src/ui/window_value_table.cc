@@ -1,3 +1,6 @@
+// Which byte or digit field of the source mode each template window shows,
+// with the words of the switches and choices and the ranges and steps of
+// the digit fields.
 #include "ui/window_value_table.h"
 
 #include "core/template_windows.h"
@@ -10,6 +13,9 @@ const char* const texture_words[] = {"None", "Dots", "Sml Rect", "Lrg Rect"};
 const char* const crash_words[] = {"Off", "Detect", "Det & Anl"};
 const char* const magneto_words[] = {"Off", "Left", "Right", "Both", "Start", "Lean"};
 
+// Digit fields: the digits' offsets and count, octal, radial, then the
+// lowest and highest value, the fine step, where the coarse step wraps
+// around, and the coarse step.
 const digit_field nav1 = {{349, 350, 351, 353, 354}, 5, false, false, 10800, 11795, 5, 11700, 100};
 const digit_field nav2 = {{357, 358, 359, 361, 362}, 5, false, false, 10800, 11795, 5, 11700, 100};
 const digit_field obi1 = {{363, 364, 365}, 3, false, true, 0, 358, 2, 260, 100};

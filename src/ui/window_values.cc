@@ -45,7 +45,7 @@ void format_digits(char* line, const digit_field& field) {
 }
 
 void format_status(char* line, int16_t flag) {
-  const char* status = flag == 1 ? "CLONE            " : flag == 0 ? "          NOCLONE" : nullptr;
+  const char* status = flag == 1 ? clone_status : flag == 0 ? noclone_status : nullptr;
   if (status) std::memcpy(line + status_column, status, status_width + 1);
 }
 

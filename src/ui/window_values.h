@@ -10,6 +10,9 @@ constexpr int window_line_size = 70;
 constexpr int value_column = 32;
 constexpr int status_column = 44;
 constexpr int status_width = 17;
+constexpr const char clone_status[] = "CLONE            ";
+constexpr const char noclone_status[] = "          NOCLONE";
+static_assert(sizeof clone_status == status_width + 1 && sizeof noclone_status == status_width + 1);
 
 // One display line per template window (name, value text, status text).
 extern char window_lines[window_count][window_line_size];
