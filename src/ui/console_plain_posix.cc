@@ -13,10 +13,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "ui/console_model.h"
 #include "ui/cp437.h"
+#include "ui/signal_actions_posix.h"
 
 namespace {
 
@@ -37,24 +37,12 @@ void on_ending_signal(int) {
 void on_stop_signal(int sig) {
   int saved_errno = errno;
   tcsetattr(0, TCSANOW, &saved_modes);
-  signal(sig, SIG_DFL);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, sig);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(sig);
+  stop_by_default(sig);
   // Continued: the key is still awaited.
-  signal(sig, on_stop_signal);
+  struct sigaction again = signal_action(on_stop_signal, 0);
+  sigaction(sig, &again, nullptr);
   if (awaiting_key) tcsetattr(0, TCSANOW, &single_key_modes);
   errno = saved_errno;
-}
-
-struct sigaction handled_by(void (*handler)(int)) {
-  struct sigaction sa;
-  std::memset(&sa, 0, sizeof sa);
-  sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
-  return sa;
 }
 
 // One byte from fd 0; on a terminal in non-canonical mode without echo for
@@ -68,7 +56,7 @@ int read_one_byte() {
     single_key_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     single_key_modes.c_cc[VMIN] = 1;
     single_key_modes.c_cc[VTIME] = 0;
-    struct sigaction ending = handled_by(on_ending_signal), stop = handled_by(on_stop_signal);
+    struct sigaction ending = signal_action(on_ending_signal, 0), stop = signal_action(on_stop_signal, 0);
     for (int i = 0; i < ending_count; ++i) sigaction(ending_signals[i], &ending, &before[i]);
     sigaction(SIGTSTP, &stop, &before[ending_count]);
     awaiting_key = 1;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ui/signal_actions_posix.h"
+
 namespace {
 
 int wake_pipe[2] = {-1, -1};
@@ -37,11 +39,7 @@ void fatal_signal(int sig) {
 }
 
 void handle(int sig, void (*handler)(int), int flags) {
-  struct sigaction sa;
-  std::memset(&sa, 0, sizeof sa);
-  sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = flags;
+  struct sigaction sa = signal_action(handler, flags);
   sigaction(sig, &sa, nullptr);
 }
 
@@ -71,11 +69,6 @@ int take_terminal_signal() {
 }
 
 void stop_until_continued() {
-  handle(SIGTSTP, SIG_DFL, 0);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  raise(SIGTSTP);
+  stop_by_default(SIGTSTP);
   handle(SIGTSTP, note_signal, SA_RESTART);
 }
