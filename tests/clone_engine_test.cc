@@ -15,15 +15,11 @@
 #include "core/file_system.h"
 #include "core/program_state.h"
 #include "core/template_windows.h"
+#include "clone_outcome.h"
 #include "test_support.h"
 #include "ui/headless_console.h"
 
 namespace {
-
-std::string line(const std::string& name, const std::string& outcome) {
-  return std::string(29, ' ') + "Mode File " + name + " " + outcome + "\n";
-}
-std::string done(const std::string& name) { return line(name, "Done!"); }
 
 std::vector<std::pair<long, size_t>> writes;
 int writes_left_before_failure = -1;
@@ -48,16 +44,6 @@ class CloneEngine : public ScratchDir {
   void TearDown() override {
     positioned_write = platform_positioned_write;
     ScratchDir::TearDown();
-  }
-
-  // The target as the engine should leave it: the source where the mask is
-  // 1, the target's own byte everywhere else.
-  bytes cloned(const bytes& target) const {
-    bytes want = target;
-    for (int k = 0; k < mode_size; ++k) {
-      if (program.clone_mask[k] == 1) want[k] = program.source_image[k];
-    }
-    return want;
   }
 
   void mark_every_window() {
@@ -90,7 +76,7 @@ TEST_F(CloneEngine, CopiesExactlyTheBytesWhoseMaskByteIsOne) {
     write_file("T.MOD", target);
     clone_into_pattern("t.mod");
     EXPECT_EQ(read_file("T.MOD"), cloned(target)) << c.label;
-    EXPECT_EQ(take_captured_output(), done("T.MOD")) << c.label;
+    EXPECT_EQ(take_captured_output(), done_line("T.MOD")) << c.label;
   }
 }
 
@@ -104,9 +90,9 @@ TEST_F(CloneEngine, WildcardWritesEveryModeFileInDirectoryOrderAndTwiceIsOnce) {
   write_file(".hidden.mod", mode_image());
   std::filesystem::create_directory("dir.mod");
   clone_into_pattern("*.mod");
-  EXPECT_EQ(take_captured_output(), done("C.MOD") + done("a.mod") + done("b.mod"));
+  EXPECT_EQ(take_captured_output(), done_line("C.MOD") + done_line("a.mod") + done_line("b.mod"));
   clone_into_pattern("A.MOD");
-  EXPECT_EQ(take_captured_output(), done("a.mod"));
+  EXPECT_EQ(take_captured_output(), done_line("a.mod"));
   EXPECT_EQ(read_file("a.mod"), cloned(a));
   EXPECT_EQ(read_file("b.mod"), cloned(b));
   EXPECT_EQ(read_file("C.MOD"), cloned(c));
@@ -127,11 +113,11 @@ TEST_F(CloneEngine, SkipsMatchesThatAreNotWritableModeFilesAndNamesThem) {
   ASSERT_EQ(symlink("real.bin", "f_link.mod"), 0);
 
   clone_into_pattern("*.mod");
-  EXPECT_EQ(take_captured_output(), line("a517.mod", "skipped: not a 518-byte mode file") +
-                                        line("b600.mod", "skipped: not a 518-byte mode file") +
-                                        line("c0.mod", "skipped: not a 518-byte mode file") +
-                                        line("d_locked.mod", "skipped: cannot be opened for update") +
-                                        done("e_good.mod"));
+  EXPECT_EQ(take_captured_output(), skipped_size_line("a517.mod") +
+                                        skipped_size_line("b600.mod") +
+                                        skipped_size_line("c0.mod") +
+                                        skipped_open_line("d_locked.mod") +
+                                        done_line("e_good.mod"));
   EXPECT_EQ(read_file("a517.mod"), short_one);
   EXPECT_EQ(read_file("b600.mod"), long_one);
   EXPECT_EQ(read_file("c0.mod"), empty);
@@ -181,7 +167,7 @@ TEST_F(CloneEngine, AFailedWriteIsReportedAndTheOtherFilesGoOn) {
   positioned_write = recording_write;
   writes_left_before_failure = 3;  // the fourth run of a.mod fails
   clone_into_pattern("?.mod");
-  EXPECT_EQ(take_captured_output(), line("a.mod", "FAILED: not written completely") + done("b.mod"));
+  EXPECT_EQ(take_captured_output(), failed_write_line("a.mod") + done_line("b.mod"));
   EXPECT_EQ(writes.size(), 98u);  // the runs after the failure are still written
   EXPECT_EQ(read_file("b.mod"), cloned(mode_image("B")));
 }
@@ -192,7 +178,7 @@ TEST_F(CloneEngine, PatternWithADirectoryWritesTheFileThereOnly) {
   write_file("sub/X.MOD", mode_image("SUB"));
   write_file("X.MOD", mode_image("HERE"));
   clone_into_pattern("sub/*.mod");
-  EXPECT_EQ(take_captured_output(), done("X.MOD"));
+  EXPECT_EQ(take_captured_output(), done_line("X.MOD"));
   EXPECT_EQ(read_file("sub/X.MOD"), cloned(mode_image("SUB")));
   EXPECT_EQ(read_file("X.MOD"), mode_image("HERE"));
 }
@@ -208,7 +194,7 @@ TEST_F(CloneEngine, ANameWritesOnlyTheFileItOpens) {
     write_file("mode2.mod", lower);
     clone_into_pattern(entry);
     bool exact = std::string(entry) == "mode2.mod";
-    EXPECT_EQ(take_captured_output(), done(exact ? "mode2.mod" : "MODE2.MOD")) << entry;
+    EXPECT_EQ(take_captured_output(), done_line(exact ? "mode2.mod" : "MODE2.MOD")) << entry;
     EXPECT_EQ(read_file("mode2.mod"), exact ? cloned(lower) : lower) << entry;
     EXPECT_EQ(read_file("MODE2.MOD"), exact ? upper : cloned(upper)) << entry;
     EXPECT_EQ(read_file("Mode2.mod"), mixed) << entry;
@@ -221,6 +207,6 @@ TEST_F(CloneEngine, ControlBytesInAFoundNameShowAsGlyphs) {
   mark_every_window();
   write_file("ev\ril\a.mod", mode_image());
   clone_into_pattern("ev*.mod");
-  EXPECT_EQ(take_captured_output(), done("ev\xE2\x99\xAAil\xE2\x80\xA2.mod"));
+  EXPECT_EQ(take_captured_output(), done_line("ev\xE2\x99\xAAil\xE2\x80\xA2.mod"));
   EXPECT_EQ(bells_rung(), 0);
 }

@@ -9,42 +9,27 @@
 #include <string>
 #include <vector>
 
+#include "clone_outcome.h"
 #include "core/program_exit.h"
 #include "core/program_state.h"
 #include "core/slot_text.h"
 #include "core/version.h"
 #include "picker_fixture.h"
+#include "screen_fixture.h"
 #include "ui/configuration_menu.h"
 #include "ui/console.h"
 #include "ui/headless_console.h"
 
 namespace {
 
-struct placed {
-  int col, row;  // screen
-  std::string text;
-};
-
-// The double frame with texts on it, as screen_text() reads it.
-std::string framed(const std::vector<placed>& texts) {
-  std::vector<std::string> rows(25, std::string(80, ' '));
-  rows[1] = " \xC9" + std::string(76, '\xCD') + "\xBB ";
-  for (int r = 2; r <= 22; ++r) rows[r][1] = rows[r][78] = '\xBA';
-  rows[23] = " \xC8" + std::string(76, '\xCD') + "\xBC ";
-  for (const auto& t : texts) rows[t.row - 1].replace(t.col - 1, t.text.size(), t.text);
-  std::string out;
-  for (int r = 0; r < 25; ++r) out += (r ? "\n" : "") + rows[r];
-  return out;
-}
-
-std::vector<placed> title_and_banner() {
+std::vector<placed_text> title_and_banner() {
   return {{9, 4, std::string("Korvalen  vers. 2.10  ") + maker_notice},
           {12, 6, " **************    Configuration Menu    ************** "}};
 }
 
 // The menu with items 2, 5 and 7 (and whatever they spill) as given.
-std::string menu_screen(const std::vector<placed>& named_items) {
-  std::vector<placed> texts = title_and_banner();
+std::string menu_screen(const std::vector<placed_text>& named_items) {
+  std::vector<placed_text> texts = title_and_banner();
   texts.insert(texts.end(), {{17, 10, " 1. Set Template Windows to Clone "},
                              {17, 12, " 3. Save Template File "},
                              {17, 13, " 4. Save Template File Under a NEW Name "},
@@ -53,10 +38,10 @@ std::string menu_screen(const std::vector<placed>& named_items) {
                              {17, 18, " 9. Quit Korvalen <ESC> "},
                              {17, 20, " Choice:   ( 1 2 3 4 5 6 7 8 9 ) "}});
   texts.insert(texts.end(), named_items.begin(), named_items.end());
-  return framed(texts);
+  return framed_screen(texts);
 }
 
-std::vector<placed> short_items(const std::string& tmpl, const std::string& source, const std::string& target) {
+std::vector<placed_text> short_items(const std::string& tmpl, const std::string& source, const std::string& target) {
   return {{17, 11, " 2. Specify Template Name  ( " + tmpl + " ) "},
           {17, 14, " 5. Specify Source Mode Name  ( " + source + " ) "},
           {17, 16, " 7. Specify Target Mode Name(s)  ( " + target + " ... ) "}};
@@ -90,14 +75,7 @@ int run_menu(const std::vector<int>& script) {
   return run_menu();
 }
 
-bytes template_on_disk_form() {
-  bytes out(program.clone_mask, program.clone_mask + mode_size);
-  for (int16_t flag : program.window_flags) {
-    out.push_back(static_cast<uint8_t>(flag & 0xFF));
-    out.push_back(static_cast<uint8_t>((flag >> 8) & 0xFF));
-  }
-  return out;
-}
+bytes template_on_disk_form() { return encode_template(mask_in_memory(), flags_in_memory()); }
 
 class Menu : public PickerTest {
  protected:
@@ -114,7 +92,7 @@ TEST_F(Menu, DrawsTheWholeMenuWithItsNamesAndTheCursorOnThePrompt) {
   const std::string t(30, 't'), s(30, 's'), g(30, 'g');
   struct {
     std::string tmpl, source, target;
-    std::vector<placed> named_items;
+    std::vector<placed_text> named_items;
   } cases[] = {
       {"korvalen.mct", "mode1.mod", "NONE", short_items("korvalen.mct", "mode1.mod", "NONE")},
       // 34 characters: the items run past the window's right edge and go on
@@ -182,7 +160,8 @@ class MenuClone : public Menu {
     program.clone_mask[10] = 2;
   }
 
-  static bytes cloned() {
+  // a.mod and b.mod as the clone should leave them.
+  static bytes written_target() {
     bytes out(mode_size, 'T');
     std::memset(out.data(), 'S', 10);
     return out;
@@ -194,8 +173,8 @@ TEST_F(MenuClone, CloneWindowShowsEachEntryAndWhatBecameOfEachFile) {
   draw_configuration_menu();
   clone_into_target_list();
 
-  const std::string done = std::string(29, ' ') + "Mode File ";
-  std::vector<placed> texts = title_and_banner();
+  const std::string done = engine_indent + "Mode File ";
+  std::vector<placed_text> texts = title_and_banner();
   texts.insert(texts.end(), {{5, 9, "   Filename = a.mod"},
                              {5, 10, done + "a.mod Done!"},
                              {5, 12, "   Filename = x.mod"},
@@ -204,10 +183,10 @@ TEST_F(MenuClone, CloneWindowShowsEachEntryAndWhatBecameOfEachFile) {
                              {5, 16, "   Filename = b.mod"},
                              {5, 17, done + "b.mod Done!"},
                              {5, 19, "   Filename = q*.mod"}});
-  EXPECT_EQ(screen_text(), framed(texts));
+  EXPECT_EQ(screen_text(), framed_screen(texts));
   EXPECT_TRUE(all_cells_have(7));
-  EXPECT_EQ(read_file("a.mod"), cloned());
-  EXPECT_EQ(read_file("b.mod"), cloned());
+  EXPECT_EQ(read_file("a.mod"), written_target());
+  EXPECT_EQ(read_file("b.mod"), written_target());
   EXPECT_EQ(read_file("x.mod"), bytes(600, 'X'));
 }
 
@@ -215,7 +194,7 @@ TEST_F(MenuClone, ItemEightWaitsTwoSecondsAndRedraws) {
   EXPECT_EQ(run_menu(keys("8")), still_open);
   EXPECT_EQ(seconds_waited(), 2);
   EXPECT_EQ(screen_text(), menu_screen(short_items("korvalen.mct", "mode1.mod", "a.mod")));
-  EXPECT_EQ(read_file("a.mod"), cloned());
+  EXPECT_EQ(read_file("a.mod"), written_target());
 }
 
 TEST_F(MenuClone, ItemEightDoesNothingWithoutTargets) {
@@ -231,7 +210,7 @@ TEST_F(Menu, ScreensOpenedFromTheMenuReturnToItWithTheNamesThenCurrent) {
   write_file("OTHER.MCT", bytes(template_size, 0));
   struct {
     std::vector<int> script;
-    std::vector<placed> named_items;
+    std::vector<placed_text> named_items;
   } cases[] = {
       {{'1', key_escape}, short_items("korvalen.mct", "mode1.mod", "NONE")},
       {{'2', ' '}, short_items("OTHER.MCT", "mode1.mod", "NONE")},

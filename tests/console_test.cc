@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "screen_fixture.h"
 #include "ui/console.h"
 #include "ui/headless_console.h"
 
@@ -222,12 +223,7 @@ TEST(ConsoleFrame, TheWholeScreenFrame) {
   print_at_cursor("old text everywhere");
   set_text_attribute(0x70);
   draw_double_frame(1, 1, 80, 25);
-  std::string want = blank_row() + "\n";
-  want += " \xC9" + std::string(76, '\xCD') + "\xBB \n";
-  for (int row = 3; row <= 23; ++row) want += " \xBA" + std::string(76, ' ') + "\xBA \n";
-  want += " \xC8" + std::string(76, '\xCD') + "\xBC \n";
-  want += blank_row();
-  EXPECT_EQ(screen_text(), want);
+  EXPECT_EQ(screen_text(), framed_screen());
   EXPECT_EQ(cell_attr(2, 2), 0x70);
   EXPECT_EQ(cell_attr(80, 25), 0x70);  // cleared in the current attribute
 }

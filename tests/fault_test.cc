@@ -53,10 +53,6 @@ void fill_disk_at(int write_index, bool none_fits) {
   positioned_write = filling_disk;
 }
 
-std::string engine_line(const std::string& name, const std::string& outcome) {
-  return std::string(29, ' ') + "Mode File " + name + " " + outcome + "\n";
-}
-
 struct file_state {
   char kind;
   bytes content;  // a link's target for a link
@@ -78,14 +74,6 @@ std::map<std::string, file_state> everything() {
     }
   }
   return out;
-}
-
-// The bytes a target holds after cloning: the source where the mask is 1.
-bytes cloned(const bytes& target) {
-  bytes want = target;
-  for (int k = 0; k < mode_size; ++k)
-    if (program.clone_mask[k] == 1) want[k] = program.source_image[k];
-  return want;
 }
 
 class Faults : public PickerTest {
@@ -144,8 +132,8 @@ TEST_F(Faults, FullDiskDuringABatchRunFailsThatTargetAloneAndGoesOn) {
     };
     std::string out = run({"-d", "?.mod"});
     positioned_write = platform_positioned_write;
-    EXPECT_EQ(out, "\nFilename = ?.mod\n" + engine_line("a.mod", "Done!") +
-                       engine_line("b.mod", "FAILED: not written completely") + engine_line("c.mod", "Done!"))
+    EXPECT_EQ(out, "\nFilename = ?.mod\n" + done_line("a.mod") +
+                       failed_write_line("b.mod") + done_line("c.mod"))
         << none_fits;
     EXPECT_EQ(read_file("a.mod"), cloned(a));
     EXPECT_EQ(file_size("b.mod"), mode_size);
@@ -202,9 +190,9 @@ TEST_F(Faults, TargetsChangedSinceTheScanAreNotWrittenPastTheirLength) {
 
   use_captured_stream();
   for (int j = 0; j < program.target_count; ++j) clone_into_pattern(program.targets[j]);
-  EXPECT_EQ(take_captured_output(), engine_line("a.mod", "skipped: not a 518-byte mode file") +
-                                        engine_line("c.mod", "skipped: not a 518-byte mode file") +
-                                        engine_line("d.mod", "Done!"));
+  EXPECT_EQ(take_captured_output(), skipped_size_line("a.mod") +
+                                        skipped_size_line("c.mod") +
+                                        done_line("d.mod"));
   EXPECT_EQ(read_file("a.mod"), shorter);
   EXPECT_FALSE(file_exists("b.mod"));
   EXPECT_EQ(read_file("c.mod"), longer);
@@ -261,7 +249,7 @@ TEST_F(Faults, LinksAndDirectoriesNamedLikeModeFilesAreNeverWritten) {
       {{"-d", "-s", "folder"}, "", "\nCannot find folder.mod.\n"},
       {{"-d", "-t", "link"}, "y", "link.mct"},
       {{"-d", "-t", "folder"}, "y", "folder.mct"},
-      {{"-d", "*.mod"}, "", "\nFilename = *.mod\n" + engine_line("mode1.mod", "Done!")},
+      {{"-d", "*.mod"}, "", "\nFilename = *.mod\n" + done_line("mode1.mod")},
   };
   for (const auto& c : cases) {
     std::string want = c.output;

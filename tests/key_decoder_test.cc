@@ -5,12 +5,12 @@
 
 #include "ui/console.h"
 #include "ui/console_backend.h"
+#include "ui/headless_console.h"
 #include "ui/key_decoder.h"
 
 namespace {
 
 constexpr int none = key_none;
-int ext(int scan) { return key_extended | scan; }
 
 // Decodes a whole byte string as the terminal back end does: while bytes
 // remain, take one key; when more bytes are needed, the input has paused.

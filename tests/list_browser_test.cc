@@ -19,11 +19,6 @@ namespace {
 
 std::vector<int> repeat(int n, int key) { return std::vector<int>(n, key); }
 
-std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 const int home = ext(scan_home), end = ext(scan_end), up = ext(scan_up), down = ext(scan_down),
           pgup = ext(scan_pgup), pgdn = ext(scan_pgdn);
 

@@ -32,17 +32,12 @@ class ModeFiles : public ScratchDir {
 
 // A template image: mask byte k = k % 251, flag word w = w * 257 - 3000.
 bytes template_image(int flags = flag_count) {
-  bytes t(518 + 2 * flags);
-  for (int k = 0; k < 518; ++k) t[k] = static_cast<uint8_t>(k % 251);
-  for (int w = 0; w < flags; ++w) {
-    uint16_t v = static_cast<uint16_t>(w * 257 - 3000);
-    t[518 + 2 * w] = static_cast<uint8_t>(v & 0xFF);
-    t[519 + 2 * w] = static_cast<uint8_t>(v >> 8);
-  }
-  return t;
+  bytes mask(518);
+  for (int k = 0; k < 518; ++k) mask[k] = static_cast<uint8_t>(k % 251);
+  std::vector<int16_t> words;
+  for (int w = 0; w < flags; ++w) words.push_back(static_cast<int16_t>(w * 257 - 3000));
+  return encode_template(mask, words);
 }
-
-bytes mask_now() { return bytes(program.clone_mask, program.clone_mask + mode_size); }
 
 long failing_write(file_ref, const void*, size_t, long) {
   errno = ENOSPC;
@@ -55,7 +50,7 @@ TEST_F(ModeFiles, LoadTemplateTakesMaskAndWordsAsStoredAndSaveWritesThemBack) {
   const bytes stored = template_image();
   write_file("KORVALEN.MCT", stored);
   ASSERT_TRUE(load_template("korvalen.mct"));
-  EXPECT_EQ(mask_now(), bytes(stored.begin(), stored.begin() + 518));
+  EXPECT_EQ(mask_in_memory(), bytes(stored.begin(), stored.begin() + 518));
   EXPECT_EQ(program.clone_mask[2], 2);
   EXPECT_EQ(program.clone_mask[255], 4);
   EXPECT_EQ(program.clone_mask[250], 250);
@@ -111,7 +106,7 @@ TEST_F(ModeFiles, UpgradeExtendsALegacyTemplateInPlace) {
   ASSERT_EQ(after.size(), 618u);
   EXPECT_EQ(bytes(after.begin(), after.begin() + 568), legacy);
   EXPECT_EQ(bytes(after.begin() + 568, after.end()), bytes(50, 0));
-  EXPECT_EQ(mask_now(), bytes(legacy.begin(), legacy.begin() + 518));
+  EXPECT_EQ(mask_in_memory(), bytes(legacy.begin(), legacy.begin() + 518));
   EXPECT_EQ(program.window_flags[24], 24 * 257 - 3000);
   for (int w = 25; w < flag_count; ++w) EXPECT_EQ(program.window_flags[w], 0) << w;
   struct stat st;
@@ -191,7 +186,7 @@ TEST_F(ModeFiles, CreateEmptyTemplateZeroesTheStateEvenWhenRefused) {
     for (int16_t& f : program.window_flags) f = 1;
     copy_to_slot(program.template_name, name);
     EXPECT_EQ(create_empty_template(), std::strcmp(name, "new.mct") == 0) << name;
-    EXPECT_EQ(mask_now(), bytes(518, 0));
+    EXPECT_EQ(mask_in_memory(), bytes(518, 0));
     for (int16_t f : program.window_flags) EXPECT_EQ(f, 0);
   }
   EXPECT_EQ(read_file("new.mct"), bytes(618, 0));

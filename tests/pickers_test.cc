@@ -6,31 +6,17 @@
 
 #include <cstring>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "core/program_state.h"
 #include "core/slot_text.h"
 #include "picker_fixture.h"
+#include "screen_fixture.h"
 #include "ui/console.h"
 #include "ui/headless_console.h"
 #include "ui/pickers.h"
 
 namespace {
-
-using placed_text = std::tuple<int, int, std::string>;  // screen column, row, text
-
-// The pickers' frame with texts placed on it, as screen_text() reads it.
-std::string framed_screen(const std::vector<placed_text>& texts) {
-  std::vector<std::string> rows(25, std::string(80, ' '));
-  rows[1] = " \xC9" + std::string(76, '\xCD') + "\xBB ";
-  for (int r = 2; r <= 22; ++r) rows[r][1] = rows[r][78] = '\xBA';
-  rows[23] = " \xC8" + std::string(76, '\xCD') + "\xBC ";
-  for (const auto& [col, row, text] : texts) rows[row - 1].replace(col - 1, text.size(), text);
-  std::string out;
-  for (int r = 0; r < 25; ++r) out += (r ? "\n" : "") + rows[r];
-  return out;
-}
 
 // Columns of row whose attribute is the highlight.
 std::string highlight_on_row(int row) {
@@ -45,25 +31,20 @@ std::string bar(int from, int width) {
   return out;
 }
 
-bytes template_bytes(uint8_t mask_fill, int16_t first_flag, int flag_words) {
-  bytes out(518, mask_fill);
-  for (int w = 0; w < flag_words; ++w) {
-    uint16_t v = static_cast<uint16_t>(first_flag + w);
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  }
-  return out;
+// A template whose mask bytes are all mask_fill and whose flag_words flags
+// count up from first_flag (25 of them make a legacy template).
+bytes filled_template(uint8_t mask_fill, int16_t first_flag, int flag_words) {
+  std::vector<int16_t> flags;
+  for (int w = 0; w < flag_words; ++w) flags.push_back(static_cast<int16_t>(first_flag + w));
+  return encode_template(bytes(518, mask_fill), flags);
 }
-
-bytes mask_in_memory() { return bytes(program.clone_mask, program.clone_mask + 518); }
-std::vector<int16_t> flags_in_memory() { return {program.window_flags, program.window_flags + 50}; }
 
 class Pickers : public PickerTest {};
 
 TEST_F(Pickers, EachPickerOpensOnItsFramedList) {
   make_modes(2);
-  write_file("B.MCT", template_bytes(0, 0, 50));
-  write_file("A.MCT", template_bytes(0, 0, 50));
+  write_file("B.MCT", filled_template(0, 0, 50));
+  write_file("A.MCT", filled_template(0, 0, 50));
   struct screen_case {
     void (*picker)();
     std::vector<placed_text> texts;
@@ -173,11 +154,11 @@ TEST_F(Pickers, OnlyTheFirstFiftyEntriesCanBecomeTargets) {
 }
 
 TEST_F(Pickers, TemplateScanUpgradesLegacyTemplatesAndKeepsThemInMemory) {
-  bytes legacy = template_bytes(1, 1, 25);
+  bytes legacy = filled_template(1, 1, 25);
   legacy[100] = 2;
   write_file("OLD.MCT", legacy);
   for (int size : {567, 569, 617}) write_file("S" + std::to_string(size) + ".MCT", bytes(size, 1));
-  write_file("RO.MCT", template_bytes(0, 0, 50));
+  write_file("RO.MCT", filled_template(0, 0, 50));
   chmod("RO.MCT", 0444);
   copy_to_slot(program.template_name, "KEEP.MCT");
   std::memset(program.clone_mask, 9, sizeof program.clone_mask);
@@ -199,8 +180,8 @@ TEST_F(Pickers, TemplateScanUpgradesLegacyTemplatesAndKeepsThemInMemory) {
 }
 
 TEST_F(Pickers, TemplateAcceptedWithSpaceIsNamedAndLoaded) {
-  write_file("A.MCT", template_bytes(1, 100, 50));
-  write_file("B.MCT", template_bytes(0, 200, 50));
+  write_file("A.MCT", filled_template(1, 100, 50));
+  write_file("B.MCT", filled_template(0, 200, 50));
   run_picker(pick_template_file, {ext(scan_down), ' '});
   EXPECT_STREQ(program.template_name, "B.MCT");
   EXPECT_EQ(mask_in_memory(), bytes(518, 0));
@@ -209,7 +190,7 @@ TEST_F(Pickers, TemplateAcceptedWithSpaceIsNamedAndLoaded) {
 }
 
 TEST_F(Pickers, TemplateGoneSinceTheScanShowsTheMessageAndKeepsTheData) {
-  write_file("A.MCT", template_bytes(1, 100, 50));
+  write_file("A.MCT", filled_template(1, 100, 50));
   run_picker(pick_template_file, {27});
   unlink("A.MCT");
   std::memset(program.clone_mask, 2, sizeof program.clone_mask);
@@ -243,7 +224,7 @@ TEST_F(Pickers, SourceAcceptedIsLoadedAndOneGoneSinceTheScanKeepsTheImage) {
 TEST_F(Pickers, EscapeLeavesTheChoiceAndSpaceOnAnEmptyListDoesNothing) {
   copy_to_slot(program.template_name, "KEEP.MCT");
   run_picker(pick_template_file, {' ', 27});
-  write_file("A.MCT", template_bytes(1, 1, 50));
+  write_file("A.MCT", filled_template(1, 1, 50));
   run_picker(pick_template_file, {ext(scan_down), 27});
   EXPECT_STREQ(program.template_name, "KEEP.MCT");
   EXPECT_EQ(mask_in_memory(), bytes(518, 0));

@@ -10,14 +10,6 @@
 
 namespace {
 
-// What a target holds after the mask has carried the source's bytes into it.
-bytes cloned(const bytes& target, const bytes& source, const bytes& mask) {
-  bytes out = target;
-  for (size_t k = 0; k < out.size(); ++k)
-    if (mask[k] == 1) out[k] = source[k];
-  return out;
-}
-
 struct StartupBatch : StartupRun {
   bytes source = patterned(518, 1);
   bytes mask = bytes(518, 0);
@@ -27,7 +19,7 @@ struct StartupBatch : StartupRun {
     for (int k : {0, 349, 350, 351, 353, 354, 517}) mask[k] = 1;
     for (int k : {1, 352, 516}) mask[k] = 2;
     mask[200] = 255;
-    put("korvalen.mct", template_bytes(mask));
+    put("korvalen.mct", current_template(mask));
     put("mode1.mod", source);
   }
 };

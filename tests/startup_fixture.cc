@@ -8,34 +8,17 @@ bytes patterned(size_t size, uint8_t seed) {
   return data;
 }
 
-bytes template_bytes(const bytes& mask, const std::vector<int16_t>& flags) {
-  bytes data = mask;
-  data.resize(518);
-  for (int w = 0; w < 50; ++w) {
-    uint16_t word = w < static_cast<int>(flags.size()) ? static_cast<uint16_t>(flags[w]) : 0;
-    data.push_back(static_cast<uint8_t>(word & 0xFF));
-    data.push_back(static_cast<uint8_t>(word >> 8));
-  }
-  return data;
+bytes current_template(const bytes& mask, const std::vector<int16_t>& flags) {
+  bytes mask_part = mask;
+  mask_part.resize(518);
+  std::vector<int16_t> all_flags = flags;
+  all_flags.resize(50, 0);
+  return encode_template(mask_part, all_flags);
 }
 
 const std::string& help_text() {
   static const std::string text = run_korvalen_binary({"-h"}, {.null_input = true}).output;
   return text;
-}
-
-namespace {
-const std::string engine_indent(29, ' ');
-}
-
-std::string done_line(const std::string& name) {
-  return engine_indent + "Mode File " + name + " Done!\n";
-}
-std::string skipped_size_line(const std::string& name) {
-  return engine_indent + "Mode File " + name + " skipped: not a 518-byte mode file\n";
-}
-std::string skipped_open_line(const std::string& name) {
-  return engine_indent + "Mode File " + name + " skipped: cannot be opened for update\n";
 }
 
 const char* const menu_needs_terminal =
@@ -57,6 +40,6 @@ program_run StartupRun::korvalen(const std::vector<std::string>& args, const std
 void StartupRun::put_default_files() {
   bytes mask(518, 0);
   for (int k : {349, 350, 351, 353, 354}) mask[k] = 1;
-  put("korvalen.mct", template_bytes(mask, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+  put("korvalen.mct", current_template(mask, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
   put("mode1.mod", patterned(518, 1));
 }

@@ -7,22 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "clone_outcome.h"
 #include "program_runner.h"
 #include "test_support.h"
 
 // A file of size bytes whose content tells offsets apart (seed varies it).
 bytes patterned(size_t size, uint8_t seed = 0);
 
-// A 618-byte template from a 518-byte mask and up to 50 flags.
-bytes template_bytes(const bytes& mask, const std::vector<int16_t>& flags = {});
+// A current 618-byte template: the mask cut or padded to 518 bytes, the
+// flags padded with 0 to 50.
+bytes current_template(const bytes& mask, const std::vector<int16_t>& flags = {});
 
 // The help text that `korvalen -h` prints, read once per test binary.
 const std::string& help_text();
-
-// "Mode File NAME Done!" and the skip lines, with the engine's 29 blanks.
-std::string done_line(const std::string& name);
-std::string skipped_size_line(const std::string& name);
-std::string skipped_open_line(const std::string& name);
 
 // The line a run that would open the menu prints without a terminal.
 extern const char* const menu_needs_terminal;

@@ -66,7 +66,7 @@ TEST_F(StartupTemplate, LegacyUpgradeStandsWhenTheRunEndsLater) {
 // The size test looks at the file that the name opens: a legacy case variant
 // beside it is neither upgraded nor taken for it.
 TEST_F(StartupTemplate, CaseVariantOfTheTemplateIsNotTestedInItsPlace) {
-  bytes current = template_bytes(mask_selecting(100), std::vector<int16_t>(50, 1));
+  bytes current = current_template(mask_selecting(100), std::vector<int16_t>(50, 1));
   put("LEG.MCT", old);
   put("leg.mct", current);
   program_run run = korvalen({"-d", "-t", "leg"});
@@ -125,7 +125,7 @@ TEST_F(StartupTemplate, EndOfInputAnswersNo) {
 // over a read-only one fails with the bell, the menu is still offered, and
 // the file stays as it was.
 TEST_F(StartupTemplate, UnreadableTemplateIsOfferedForCreation) {
-  bytes kept = template_bytes(bytes(518, 1));
+  bytes kept = current_template(bytes(518, 1));
   put("x.mct", kept);
   chmod((dir + "/x.mct").c_str(), 0444);
   program_run run = korvalen({"-d", "-t", "x"}, "y");

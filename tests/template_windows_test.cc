@@ -75,13 +75,13 @@ TEST(WindowTable, NamesArePaddedTo55AndOutsideNumbersAreEmpty) {
 
 TEST_F(TemplateWindows, ApplyingAFlagSetsExactlyTheWindowsBytes) {
   std::memset(program.clone_mask, 7, sizeof program.clone_mask);
-  bytes before(program.clone_mask, program.clone_mask + mode_size);
+  bytes before = mask_in_memory();
 
   program.window_flags[24] = 1;
   apply_window_to_mask(24);
   bytes want = before;
   for (int k : {349, 350, 351, 353, 354}) want[k] = 1;
-  EXPECT_EQ(bytes(program.clone_mask, program.clone_mask + mode_size), want);
+  EXPECT_EQ(mask_in_memory(), want);
 
   program.window_flags[0] = 1;
   apply_window_to_mask(0);
@@ -94,7 +94,7 @@ TEST_F(TemplateWindows, ApplyingAFlagSetsExactlyTheWindowsBytes) {
   for (int k : {349, 350, 351, 353, 354}) want[k] = 0;
   window_bytes w0 = window_byte_set(0);
   for (int i = 0; i < w0.count; ++i) want[w0.offsets[i]] = 1;
-  EXPECT_EQ(bytes(program.clone_mask, program.clone_mask + mode_size), want);
+  EXPECT_EQ(mask_in_memory(), want);
   EXPECT_EQ(program.window_flags[24], 0);
 }
 
@@ -106,7 +106,7 @@ TEST_F(TemplateWindows, StoresTheLowEightBitsAndIgnoresOutsideNumbers) {
   EXPECT_EQ(program.window_flags[6], 0x0102);
 
   program.window_flags[33] = 1;
-  bytes before(program.clone_mask, program.clone_mask + mode_size);
+  bytes before = mask_in_memory();
   for (int16_t w : {-1, 33, 49, 32767, -32768}) apply_window_to_mask(w);
-  EXPECT_EQ(bytes(program.clone_mask, program.clone_mask + mode_size), before);
+  EXPECT_EQ(mask_in_memory(), before);
 }

@@ -39,6 +39,24 @@ bytes mode_image(const std::string& title, uint8_t fill) {
   return image;
 }
 
+bytes encode_template(const bytes& mask, const std::vector<int16_t>& flags) {
+  bytes data = mask;
+  for (int16_t flag : flags) {
+    uint16_t word = static_cast<uint16_t>(flag);
+    data.push_back(static_cast<uint8_t>(word & 0xFF));
+    data.push_back(static_cast<uint8_t>(word >> 8));
+  }
+  return data;
+}
+
+bytes mask_in_memory() { return bytes(program.clone_mask, program.clone_mask + mode_size); }
+std::vector<int16_t> flags_in_memory() { return {program.window_flags, program.window_flags + flag_count}; }
+
+std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 void ScratchDir::SetUp() {
   char cwd[4096];
   old_cwd = getcwd(cwd, sizeof cwd) ? cwd : "/";

@@ -1,6 +1,7 @@
 // Shared fixtures: a fresh scratch directory as the working directory, small
-// file helpers, mode images with a title, and a program state reset with an
-// ending that throws instead of exiting.
+// file helpers, mode and template images, the clone mask and window flags as
+// they stand in memory, key scripts joined with +, and a program state reset
+// with an ending that throws instead of exiting.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +21,16 @@ bool file_exists(const std::string& path);
 long file_size(const std::string& path);
 // A 518-byte mode image filled with fill, with title at offsets 23..52.
 bytes mode_image(const std::string& title = "", uint8_t fill = 0);
+// A template file's bytes: the mask as given, then each flag as a
+// little-endian word (fewer than 50 flags make a legacy or short template).
+bytes encode_template(const bytes& mask, const std::vector<int16_t>& flags);
+
+// The program's clone mask (518 bytes) and window flags (50) as they stand.
+bytes mask_in_memory();
+std::vector<int16_t> flags_in_memory();
+
+// Key scripts joined one after the other.
+std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b);
 
 // Each test runs in a new empty directory, with the program state zeroed and
 // end_program throwing program_ended.

@@ -10,6 +10,7 @@
 
 #include "core/program_state.h"
 #include "core/template_windows.h"
+#include "screen_fixture.h"
 #include "test_support.h"
 #include "ui/console.h"
 #include "ui/headless_console.h"
@@ -83,31 +84,18 @@ std::string expected_line(int window, const char* value) {
   return line;
 }
 
-// The whole screen the editor should show, built cell by cell.
-struct picture {
-  std::vector<std::string> rows = std::vector<std::string>(screen_height, std::string(screen_width, ' '));
-  void put(int col, int row, const std::string& text) { rows[row - 1].replace(col - 1, text.size(), text); }
-  std::string text() const {
-    std::string out;
-    for (size_t r = 0; r < rows.size(); ++r) out += (r ? "\n" : "") + rows[r];
-    return out;
-  }
-};
+// The texts the editor should show inside its frame.
+std::vector<placed_text> editor_texts(int top, const std::string& title, const char* const values[window_count]) {
+  std::vector<placed_text> texts = {{10, 5, heading}, {41, 5, title}};
+  for (int i = 0; i < 11; ++i) texts.push_back({10, 7 + i, expected_line(top + i, values[top + i])});
+  texts.push_back({14, 20, " <- = CLONE    -> = NOCLONE      <ESC> Exits to Menu "});
+  texts.push_back({14, 22, "    (Pg)Up & (Pg)Down Arrow Keys Select Parameter    "});
+  return texts;
+}
 
-picture editor_picture(int top, const std::string& title, const char* const values[window_count]) {
-  picture p;
-  p.put(2, 2, "\xC9" + std::string(76, '\xCD') + "\xBB");
-  for (int row = 3; row <= 23; ++row) {
-    p.put(2, row, "\xBA");
-    p.put(79, row, "\xBA");
-  }
-  p.put(2, 24, "\xC8" + std::string(76, '\xCD') + "\xBC");
-  p.put(10, 5, heading);
-  p.put(41, 5, title);
-  for (int i = 0; i < 11; ++i) p.put(10, 7 + i, expected_line(top + i, values[top + i]));
-  p.put(14, 20, " <- = CLONE    -> = NOCLONE      <ESC> Exits to Menu ");
-  p.put(14, 22, "    (Pg)Up & (Pg)Down Arrow Keys Select Parameter    ");
-  return p;
+// The whole screen the editor should show.
+std::string editor_screen(int top, const std::string& title, const char* const values[window_count]) {
+  return framed_screen(editor_texts(top, title, values));
 }
 
 // Every cell in attribute 7 but the 61 cells of the bar on the given row.
@@ -125,13 +113,8 @@ void expect_bar_on_row(int bar_row) {
 void expect_editor_screen(int top, int selection, const char* const values[] = fixture_values) {
   EXPECT_EQ(editor_top, top);
   EXPECT_EQ(editor_selection, selection);
-  EXPECT_EQ(screen_text(), editor_picture(top, fixture_title, values).text());
+  EXPECT_EQ(screen_text(), editor_screen(top, fixture_title, values));
   expect_bar_on_row(selection - top + 7);
-}
-
-std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
 }
 
 void run_editor(std::vector<int> script) {
@@ -241,7 +224,7 @@ TEST_F(WindowEditor, TitleRunsWhileTheBytesArePrintable) {
     std::memset(program.source_image + 23, 0, 30);
     for (size_t i = 0; i < c.bytes.size(); ++i) program.source_image[23 + i] = static_cast<uint8_t>(c.bytes[i]);
     run_editor({});
-    EXPECT_EQ(screen_text(), editor_picture(0, c.shown, fixture_values).text());
+    EXPECT_EQ(screen_text(), editor_screen(0, c.shown, fixture_values));
   }
 }
 
@@ -253,9 +236,9 @@ TEST_F(WindowEditor, TitlePrintableBeyondItsThirtyBytesRunsOn) {
   put_text(23, long_title.c_str());
   program.source_image[63] = 0;
   run_editor({});
-  picture want = editor_picture(0, long_title.substr(0, 38), fixture_values);
-  want.put(3, 6, long_title.substr(38));
-  EXPECT_EQ(screen_text(), want.text());
+  std::vector<placed_text> want = editor_texts(0, long_title.substr(0, 38), fixture_values);
+  want.push_back({3, 6, long_title.substr(38)});
+  EXPECT_EQ(screen_text(), framed_screen(want));
 
   // printable to the end of the image, and the clone mask behind it in
   // memory printable too: 495 characters, ending on row 12, column 3
