@@ -47,13 +47,7 @@ void clone_into_file(const char* path, const char* name) {
   report(name, written && closed ? "Done!" : "FAILED: not written completely");
 }
 
-void clone_into_match() {
-  char path[found_path_slot];
-  char name[found_name_slot];
-  copy_to_slot(path, found_file.path);
-  copy_to_slot(name, found_file.name);
-  clone_into_file(path, name);
-}
+void clone_into_match() { clone_into_file(found_file.path, found_file.name); }
 
 }  // namespace
 

@@ -36,7 +36,7 @@ void show_item(int row, const char* text) {
 }
 
 // A name from its slot, never read past the slot's end.
-constexpr int shown_name = name_slot - 1;
+constexpr int shown_name_width = name_slot - 1;
 
 // Acts on one key; true when it was a quitting key.
 bool act_on(int key) {
@@ -74,7 +74,7 @@ void clone_into_target_list() {
   clear_text_window();
   int count = std::min<int>(program.target_count, max_targets);
   for (int j = 0; j < count; ++j) {
-    print_at_cursor("\n   Filename = %.*s\n", shown_name, program.targets[j]);
+    print_at_cursor("\n   Filename = %.*s\n", shown_name_width, program.targets[j]);
     clone_into_pattern(program.targets[j]);
   }
 }
@@ -94,14 +94,14 @@ void draw_configuration_menu() {
   set_text_window(3, 8, 78, 23);
   show_item(3, " 1. Set Template Windows to Clone ");
   move_cursor(item_column, 4);
-  print_at_cursor(" 2. Specify Template Name  ( %.*s ) ", shown_name, program.template_name);
+  print_at_cursor(" 2. Specify Template Name  ( %.*s ) ", shown_name_width, program.template_name);
   show_item(5, " 3. Save Template File ");
   show_item(6, " 4. Save Template File Under a NEW Name ");
   move_cursor(item_column, 7);
-  print_at_cursor(" 5. Specify Source Mode Name  ( %.*s ) ", shown_name, program.source_name);
+  print_at_cursor(" 5. Specify Source Mode Name  ( %.*s ) ", shown_name_width, program.source_name);
   show_item(8, " 6. Save Source Mode ");
   move_cursor(item_column, 9);
-  print_at_cursor(" 7. Specify Target Mode Name(s)  ( %.*s ... ) ", shown_name, program.targets[0]);
+  print_at_cursor(" 7. Specify Target Mode Name(s)  ( %.*s ... ) ", shown_name_width, program.targets[0]);
   show_item(10, " 8. Clone New Values to Specified Modes ");
   show_item(11, " 9. Quit Korvalen <ESC> ");
   show_prompt();

@@ -13,6 +13,7 @@ struct console_cell {
 // A key from a back end: a character code 0..255, an extended key as
 // key_extended | scan code, or key_none.
 constexpr int key_extended = 0x100;
+constexpr int extended_key(int scan) { return key_extended | scan; }
 constexpr int key_none = -2;
 constexpr int key_input_ended = -1;
 

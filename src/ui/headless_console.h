@@ -7,8 +7,8 @@
 
 #include "ui/console_backend.h"
 
-// A key script entry for an extended key.
-constexpr int ext(int scan) { return key_extended | scan; }
+// A key script entry for an extended key (extended_key, short for scripts).
+constexpr int ext(int scan) { return extended_key(scan); }
 
 // Turns a string into key codes, one per byte.
 std::vector<int> keys(const std::string& typed);

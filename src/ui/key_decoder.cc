@@ -5,18 +5,16 @@
 
 namespace {
 
-int ext_key(int scan) { return key_extended | scan; }
-
 // The key a final letter names in ESC [ ... letter and ESC O letter.
 int letter_key(uint8_t final) {
   switch (final) {
-    case 'A': return ext_key(scan_up);
-    case 'B': return ext_key(scan_down);
-    case 'C': return ext_key(scan_right);
-    case 'D': return ext_key(scan_left);
-    case 'H': return ext_key(scan_home);
-    case 'F': return ext_key(scan_end);
-    case 'P': case 'Q': case 'R': case 'S': return ext_key(scan_f1 + (final - 'P'));
+    case 'A': return extended_key(scan_up);
+    case 'B': return extended_key(scan_down);
+    case 'C': return extended_key(scan_right);
+    case 'D': return extended_key(scan_left);
+    case 'H': return extended_key(scan_home);
+    case 'F': return extended_key(scan_end);
+    case 'P': case 'Q': case 'R': case 'S': return extended_key(scan_f1 + (final - 'P'));
     default: return key_none;
   }
 }
@@ -24,16 +22,16 @@ int letter_key(uint8_t final) {
 // The key of ESC [ number ~.
 int tilde_key(int number) {
   switch (number) {
-    case 1: case 7: return ext_key(scan_home);
-    case 4: case 8: return ext_key(scan_end);
-    case 2: return ext_key(scan_insert);
-    case 3: return ext_key(scan_delete);
-    case 5: return ext_key(scan_pgup);
-    case 6: return ext_key(scan_pgdn);
+    case 1: case 7: return extended_key(scan_home);
+    case 4: case 8: return extended_key(scan_end);
+    case 2: return extended_key(scan_insert);
+    case 3: return extended_key(scan_delete);
+    case 5: return extended_key(scan_pgup);
+    case 6: return extended_key(scan_pgdn);
     default: break;
   }
-  if (number >= 11 && number <= 15) return ext_key(scan_f1 + number - 11);
-  if (number >= 17 && number <= 21) return ext_key(scan_f1 + 5 + number - 17);
+  if (number >= 11 && number <= 15) return extended_key(scan_f1 + number - 11);
+  if (number >= 17 && number <= 21) return extended_key(scan_f1 + 5 + number - 17);
   return key_none;
 }
 
@@ -58,7 +56,7 @@ decoded_key decode_csi(const uint8_t* b, size_t count, bool input_paused) {
   if (b[2] == '[') {
     if (count < 4) return unfinished(count, input_paused);
     bool f1_to_f5 = b[3] >= 'A' && b[3] <= 'E';
-    return {f1_to_f5 ? ext_key(scan_f1 + (b[3] - 'A')) : key_none, 4};
+    return {f1_to_f5 ? extended_key(scan_f1 + (b[3] - 'A')) : key_none, 4};
   }
   size_t i = 2;
   while (i < count && b[i] >= 0x20 && b[i] <= 0x3F) ++i;

@@ -85,11 +85,11 @@ void mark_selection(int16_t flag, const char* status) {
 
 void move_selection(int step) {
   print_line(editor_selection, plain_text_attribute);
-  int selection = editor_selection + step;
-  if (selection < 0 || selection >= window_count) selection = editor_selection;
+  int previous = editor_selection;
+  int selection = previous + step;
+  if (selection < 0 || selection >= window_count) selection = previous;
   editor_selection = static_cast<int16_t>(selection);
-  bool new_page = (step < 0 && (selection == 10 || selection == 21)) ||
-                  (step > 0 && (selection == 11 || selection == 22));
+  bool new_page = selection / page_length != previous / page_length;
   if (new_page) {
     editor_top = static_cast<int16_t>(selection / page_length * page_length);
     redraw_page();
