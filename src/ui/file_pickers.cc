@@ -14,9 +14,11 @@
 picker_list template_list;
 picker_list source_list;
 
+namespace {
+
 // The upgrade works on the program state and may end the program; the
 // name is copied out first, as the upgrade is free to search on its own.
-static bool counts_template_file() {
+bool counts_template_file() {
   if (found_file.size == legacy_template_size) {
     char path[found_path_slot];
     copy_to_slot(path, found_file.path);
@@ -26,29 +28,29 @@ static bool counts_template_file() {
   return found_file.size == template_size;
 }
 
-static bool build_template_entry(file_ref, char* slot) {
+bool build_template_entry(file_ref, char* slot) {
   return copy_to_slot(slot, template_slot_width, found_file.name);
 }
 
-static bool build_source_entry(file_ref file, char* slot) { return build_titled_entry(file, slot, 0); }
+bool build_source_entry(file_ref file, char* slot) { return build_titled_entry(file, slot, 0); }
 
-static const list_scan template_scan = {.pattern = "*.mct",
+const list_scan template_scan = {.pattern = "*.mct",
                                         .slot_width = template_slot_width,
                                         .counts = counts_template_file,
                                         .listed_size = template_size,
                                         .build_entry = build_template_entry};
-static const list_scan source_scan = {.pattern = "*.mod",
+const list_scan source_scan = {.pattern = "*.mod",
                                       .slot_width = titled_slot_width,
                                       .counts = nullptr,
                                       .listed_size = mode_size,
                                       .build_entry = build_source_entry};
 
-static const char* const template_help[3] = {
+const char* const template_help[3] = {
     "  (Pg)Up & (Pg)Down Arrow Keys Select Template File  ",
     nullptr,
     "  [SPACE] Accepts Template File <ESC> Exits to Menu  ",
 };
-static const char* const source_help[3] = {
+const char* const source_help[3] = {
     "   (Pg)Up & (Pg)Down Arrow Keys Select Source Mode   ",
     nullptr,
     "  [SPACE] Accepts Source Mode   <ESC> Exits to Menu  ",
@@ -56,7 +58,7 @@ static const char* const source_help[3] = {
 
 // Opens the picker and runs its key loop; true when SPACE accepted an
 // entry, whose file name then stands in chosen (a name slot of the state).
-static bool choose_file(picker_list& list, const list_scan& scan, const char* const help[3], char* chosen) {
+bool choose_file(picker_list& list, const list_scan& scan, const char* const help[3], char* chosen) {
   open_list_browser(list, scan, help);
   for (;;) {
     int code = next_list_key(list);
@@ -69,6 +71,8 @@ static bool choose_file(picker_list& list, const list_scan& scan, const char* co
     }
   }
 }
+
+}  // namespace
 
 void pick_template_file() {
   if (!choose_file(template_list, template_scan, template_help, program.template_name)) return;

@@ -2,13 +2,17 @@
 
 #include "ui/console.h"
 
-static void scan_directory(picker_list& list, const list_scan& scan) {
+namespace {
+
+void scan_directory(picker_list& list, const list_scan& scan) {
   move_cursor(25, 10);
   print_at_cursor("%s", "Scanning Directory .....");
   scan_into_list(list, scan);
   list.visible_rows = list.count < rows_per_page ? list.count : rows_per_page;
   clear_text_window();
 }
+
+}  // namespace
 
 void open_list_browser(picker_list& list, const list_scan& scan, const char* const help[3]) {
   set_text_window(1, 1, 80, 25);
@@ -27,10 +31,14 @@ void open_list_browser(picker_list& list, const list_scan& scan, const char* con
   set_text_window(3, 3, 78, 19);
 }
 
-static void draw_entry(picker_list& list, int k, int row) {
+namespace {
+
+void draw_entry(picker_list& list, int k, int row) {
   move_cursor(entry_column, row);
   print_at_cursor("%s", list_entry(list, k));
 }
+
+}  // namespace
 
 int page_top(const picker_list& list) { return list.current - (list.cursor_row - first_list_row); }
 
@@ -52,14 +60,16 @@ int next_list_key(picker_list& list) {
   return code == key_end_of_input ? key_escape : code;
 }
 
-static void go_home(picker_list& list) {
+namespace {
+
+void go_home(picker_list& list) {
   clear_text_window();
   draw_page(list, 0, false);
   list.current = 0;
   list.cursor_row = first_list_row;
 }
 
-static void go_end(picker_list& list) {
+void go_end(picker_list& list) {
   if (list.count == 0) return;
   clear_text_window();
   int top = list.count > rows_per_page ? list.count - rows_per_page : 0;
@@ -68,7 +78,7 @@ static void go_end(picker_list& list) {
   list.cursor_row = static_cast<int16_t>(list.visible_rows + 1);
 }
 
-static void go_up(picker_list& list) {
+void go_up(picker_list& list) {
   if (list.count == 0) return;
   draw_entry(list, list.current, list.cursor_row);
   if (list.current > 0) {
@@ -86,7 +96,7 @@ static void go_up(picker_list& list) {
   }
 }
 
-static void go_down(picker_list& list) {
+void go_down(picker_list& list) {
   if (list.count == 0) return;
   draw_entry(list, list.current, list.cursor_row);
   if (list.current < list.count - 1) {
@@ -99,19 +109,21 @@ static void go_down(picker_list& list) {
   draw_page(list, list.current, true);
 }
 
-static void page_up(picker_list& list) {
+void page_up(picker_list& list) {
   if (list.current - rows_per_page <= rows_per_page - 1) return;
   list.current = static_cast<int16_t>(list.current - rows_per_page);
   clear_text_window();
   draw_page(list, page_top(list), false);
 }
 
-static void page_down(picker_list& list) {
+void page_down(picker_list& list) {
   if (list.current + rows_per_page >= list.count) return;
   list.current = static_cast<int16_t>(list.current + rows_per_page);
   clear_text_window();
   draw_page(list, page_top(list), true);
 }
+
+}  // namespace
 
 bool browse_list(picker_list& list, int code) {
   void (*action)(picker_list&) = nullptr;

@@ -27,7 +27,9 @@ char* list_entry(picker_list& list, int k) {
   return list.entries + static_cast<size_t>(k) * list.slot_width;
 }
 
-static int16_t count_files(const list_scan& scan) {
+namespace {
+
+int16_t count_files(const list_scan& scan) {
   int16_t count = 0;
   for (bool found = find_first_file(scan.pattern); found; found = find_next_file()) {
     if (!listable_name(found_file.name)) continue;
@@ -37,7 +39,7 @@ static int16_t count_files(const list_scan& scan) {
   return count;
 }
 
-static void allocate_entries(picker_list& list) {
+void allocate_entries(picker_list& list) {
   std::free(list.entries);
   list.entries = nullptr;
   for (;;) {
@@ -52,7 +54,7 @@ static void allocate_entries(picker_list& list) {
   }
 }
 
-static bool list_found_file(const list_scan& scan, char* slot) {
+bool list_found_file(const list_scan& scan, char* slot) {
   if (found_file.size != scan.listed_size) return false;
   file_ref file = open_for_update(found_file.path);
   if (file < 0) return false;
@@ -63,7 +65,7 @@ static bool list_found_file(const list_scan& scan, char* slot) {
 
 // Second pass: fills the slots in search order; count becomes the number
 // of files actually listed.
-static void fill_entries(picker_list& list, const list_scan& scan) {
+void fill_entries(picker_list& list, const list_scan& scan) {
   int16_t filled = 0;
   for (bool found = find_first_file(scan.pattern); found && filled < list.count; found = find_next_file()) {
     if (!listable_name(found_file.name)) continue;
@@ -71,6 +73,8 @@ static void fill_entries(picker_list& list, const list_scan& scan) {
   }
   list.count = filled;
 }
+
+}  // namespace
 
 void scan_into_list(picker_list& list, const list_scan& scan) {
   list.count = count_files(scan);

@@ -12,28 +12,30 @@
 picker_list target_list;
 int16_t all_marked;
 
+namespace {
+
 constexpr char mark_chosen = 16;
 constexpr int target_name_position = 2;
 
-static bool build_target_entry(file_ref file, char* slot) {
+bool build_target_entry(file_ref file, char* slot) {
   return build_titled_entry(file, slot, target_name_position);
 }
 
-static const list_scan target_scan = {.pattern = "*.mod",
+const list_scan target_scan = {.pattern = "*.mod",
                                       .slot_width = titled_slot_width,
                                       .counts = nullptr,
                                       .listed_size = mode_size,
                                       .build_entry = build_target_entry};
 
-static const char* const target_help[3] = {
+const char* const target_help[3] = {
     "   (Pg)Up & (Pg)Down Arrow Keys Select Target Mode   ",
     "  [C] or [c] Clears All         [A] or [a] Sets All  ",
     "  [SPACE] Toggles Target Mode   <ESC> Exits to Menu  ",
 };
 
-static bool is_marked(int k) { return list_entry(target_list, k)[0] == mark_chosen; }
+bool is_marked(int k) { return list_entry(target_list, k)[0] == mark_chosen; }
 
-static void toggle_current_mark() {
+void toggle_current_mark() {
   if (target_list.count == 0) return;
   char* entry = list_entry(target_list, target_list.current);
   if (entry[0] == mark_chosen) {
@@ -44,14 +46,14 @@ static void toggle_current_mark() {
   }
 }
 
-static void mark_every_entry(char mark) {
+void mark_every_entry(char mark) {
   for (int k = 0; k < target_list.count; ++k) list_entry(target_list, k)[0] = mark;
   set_text_attribute(plain_text_attribute);
   draw_page(target_list, page_top(target_list), true);
 }
 
 // Only the first max_targets entries of the list can become targets.
-static void rebuild_target_list() {
+void rebuild_target_list() {
   program.target_count = 0;
   copy_to_slot(program.targets[0], "NONE");
   if (all_marked) {
@@ -67,6 +69,8 @@ static void rebuild_target_list() {
     ++program.target_count;
   }
 }
+
+}  // namespace
 
 void pick_target_modes() {
   static uint8_t saved_screen[whole_screen_bytes];
