@@ -19,4 +19,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The library dependencies (libc, libstdc++, ncursesw) come from the binary.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The packaged program carries no symbols, as Debian ships its programs.
+set(CPACK_STRIP_FILES ON)
 include(CPack)
