@@ -115,13 +115,24 @@ TEST_F(ModeFiles, UpgradeExtendsALegacyTemplateInPlace) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
 }
 
-TEST_F(ModeFiles, UpgradeThatCannotReadOrRewriteEndsWithTheMessage) {
+namespace {
+
+// A legacy template that does not open (locked.mct) and one in a directory
+// that refuses its rewrite (ro/t.mct); returns their content.
+bytes unupgradable_legacy_templates() {
   bytes legacy = template_image(legacy_flag_count);
   write_file("locked.mct", legacy);
   chmod("locked.mct", 0444);
   std::filesystem::create_directory("ro");
   write_file("ro/t.mct", legacy);
   chmod("ro", 0555);
+  return legacy;
+}
+
+}  // namespace
+
+TEST_F(ModeFiles, UpgradeThatCannotReadOrRewriteEndsWithTheMessage) {
+  bytes legacy = unupgradable_legacy_templates();
   for (const char* name : {"locked.mct", "ro/t.mct", "missing.mct"}) {
     try {
       upgrade_legacy_template(name);
@@ -131,6 +142,22 @@ TEST_F(ModeFiles, UpgradeThatCannotReadOrRewriteEndsWithTheMessage) {
     }
     EXPECT_EQ(take_captured_output(), std::string("\nUnable to read template file (") + name + "). ");
   }
+  EXPECT_EQ(read_file("locked.mct"), legacy);
+  EXPECT_EQ(read_file("ro/t.mct"), legacy);
+}
+
+// The template picker's form: a failure leaves the program state and the
+// file as they were, also when the file was read before its rewrite failed.
+TEST_F(ModeFiles, TryUpgradeThatFailsLeavesStateAndFileAsTheyWere) {
+  bytes legacy = unupgradable_legacy_templates();
+  std::memset(program.clone_mask, 9, sizeof program.clone_mask);
+  for (int16_t& f : program.window_flags) f = 7;
+  for (const char* name : {"locked.mct", "ro/t.mct", "missing.mct"}) {
+    EXPECT_FALSE(try_upgrade_legacy_template(name)) << name;
+    EXPECT_EQ(mask_in_memory(), bytes(mode_size, 9)) << name;
+    EXPECT_EQ(flags_in_memory(), std::vector<int16_t>(flag_count, 7)) << name;
+  }
+  EXPECT_EQ(take_captured_output(), "");
   EXPECT_EQ(read_file("locked.mct"), legacy);
   EXPECT_EQ(read_file("ro/t.mct"), legacy);
 }

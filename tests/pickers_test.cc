@@ -179,6 +179,26 @@ TEST_F(Pickers, TemplateScanUpgradesLegacyTemplatesAndKeepsThemInMemory) {
   for (int size : {567, 569, 617}) EXPECT_EQ(file_size("S" + std::to_string(size) + ".MCT"), size);
 }
 
+// A legacy template that cannot be upgraded is passed over: its message
+// waits for a key, it is not listed, and the menu goes on with the
+// template in memory untouched.
+TEST_F(Pickers, TemplateScanPassesOverALegacyTemplateItCannotUpgrade) {
+  bytes legacy = filled_template(1, 1, 25);
+  write_file("LEG.MCT", legacy);
+  chmod("LEG.MCT", 0444);
+  write_file("A.MCT", filled_template(0, 0, 50));
+  std::memset(program.clone_mask, 9, sizeof program.clone_mask);
+  for (int16_t& f : program.window_flags) f = 7;
+
+  run_picker(pick_template_file, {'x', 27});
+
+  EXPECT_EQ(keys_left(), 0u) << "a key is awaited after the message";
+  EXPECT_EQ(list_window(), list_window_with({"A.MCT"}));
+  EXPECT_EQ(read_file("LEG.MCT"), legacy);
+  EXPECT_EQ(mask_in_memory(), bytes(mode_size, 9));
+  EXPECT_EQ(flags_in_memory(), std::vector<int16_t>(flag_count, 7));
+}
+
 TEST_F(Pickers, TemplateAcceptedWithSpaceIsNamedAndLoaded) {
   write_file("A.MCT", filled_template(1, 100, 50));
   write_file("B.MCT", filled_template(0, 200, 50));

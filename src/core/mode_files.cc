@@ -46,10 +46,7 @@ bool write_template(const char* name) {
   return replace_file(name, image, sizeof image);
 }
 
-// Ends the run, also from the template picker's scan: the full screen is
-// given back first, or the message would vanish with it.
 [[noreturn]] void unable_to_read_template(const char* name) {
-  leave_full_screen();
   print_at_cursor("\nUnable to read template file (%s). ", name);
   end_program(0);
 }
@@ -71,13 +68,24 @@ bool load_template(const char* name) {
   return true;
 }
 
-void upgrade_legacy_template(const char* name) {
+bool try_upgrade_legacy_template(const char* name) {
   file_ref f = open_for_update(name);
-  if (f < 0) unable_to_read_template(name);
+  if (f < 0) return false;
+  uint8_t mask[mode_size];
+  int16_t flags[flag_count];
+  std::memcpy(mask, program.clone_mask, sizeof mask);
+  std::memcpy(flags, program.window_flags, sizeof flags);
   for (int w = legacy_flag_count; w < flag_count; ++w) program.window_flags[w] = 0;
   read_template(f, legacy_flag_count);
   close_file(f);
-  if (!write_template(name)) unable_to_read_template(name);
+  if (write_template(name)) return true;
+  std::memcpy(program.clone_mask, mask, sizeof mask);
+  std::memcpy(program.window_flags, flags, sizeof flags);
+  return false;
+}
+
+void upgrade_legacy_template(const char* name) {
+  if (!try_upgrade_legacy_template(name)) unable_to_read_template(name);
 }
 
 bool save_template() {

@@ -9,7 +9,12 @@
 bool load_template(const char* name);
 
 // Upgrades a 568-byte template in place to 618 bytes and leaves it in the
-// program state; ends the program with a message when it cannot be opened.
+// program state; false, with the state and the file as they were, when it
+// cannot be opened or rewritten.
+bool try_upgrade_legacy_template(const char* name);
+
+// The same at start-up: a template that cannot be upgraded ends the program
+// with its message.
 void upgrade_legacy_template(const char* name);
 
 // Writes template_name (618 bytes); false after the bell.

@@ -295,9 +295,3 @@ void restore_screen_state(const screen_state& state, int left, int top, int righ
   set_text_window(state.left, state.top, state.right, state.bottom);
   move_cursor(state.cursor_x, state.cursor_y);
 }
-
-void leave_full_screen() {
-  if (!current()->full_screen()) return;
-  backend->shut_down();
-  use_console_backend(plain_stream_backend());
-}

@@ -94,8 +94,3 @@ bool console_is_full_screen();
 // Switches to the terminal back end when standard input and output are both
 // terminals; false (plain stream kept) otherwise.
 bool console_open_terminal();
-
-// Gives the terminal back for good when a full screen is up: later output
-// goes to standard output as plain text, so that a message printed just
-// before the program ends stays on the user's screen.
-void leave_full_screen();

@@ -16,16 +16,18 @@ picker_list source_list;
 
 namespace {
 
-// The upgrade works on the program state and may end the program; the
-// name is copied out first, as the upgrade is free to search on its own.
+// A legacy template is upgraded as it is met. One that cannot be upgraded
+// is not listed; its message stands until a key, and the menu, with every
+// unsaved change, goes on. The name is copied out first, as the upgrade is
+// free to search on its own.
 bool counts_template_file() {
-  if (found_file.size == legacy_template_size) {
-    char path[found_path_slot];
-    copy_to_slot(path, found_file.path);
-    upgrade_legacy_template(path);
-    return true;
-  }
-  return found_file.size == template_size;
+  if (found_file.size != legacy_template_size) return found_file.size == template_size;
+  char path[found_path_slot];
+  copy_to_slot(path, found_file.path);
+  if (try_upgrade_legacy_template(path)) return true;
+  print_at_cursor("\nUnable to read template file (%s). ", path);
+  read_key();
+  return false;
 }
 
 bool build_template_entry(file_ref, char* slot) {

@@ -31,20 +31,34 @@ done
 for f in T0.MOD T2.MOD T4.MOD mode1.mod korvalen.mct; do
   cmp -s "$dir/$f" "$TT/before/$f" || fail "$f changed"
 done
-# A legacy template that cannot be upgraded ends the run from the template
-# picker's scan: its message must stand on the user's screen afterwards,
-# not vanish with the full screen.
+# A legacy template that cannot be upgraded is passed over by the template
+# picker's scan: its message stands until a key, it is not listed, and the
+# menu goes on with the work of the session (here a stepped NAV 1 value,
+# saved afterwards with item 6).
 legacy=$TT/legacy
 mkdir -p "$legacy"
 cp "$dir/mode1.mod" "$dir/korvalen.mct" "$legacy/"
 head -c 568 /dev/zero > "$legacy/LEG.MCT"
 chmod a-w "$legacy/LEG.MCT"
+cp "$legacy/mode1.mod" "$TT/mode1.before"
 term_start
 term_run "cd $legacy && $KORVALEN"
 wait_for "mode1.mod" || fail "the menu did not open"
+term_keys 1
+wait_for "NOCLONE" || fail "the editor did not open"
+term_keys End Up Up Up Up Up Up Up Up =
+term_keys Escape
+wait_for "Configuration Menu" || fail "the editor did not return to the menu"
 term_keys 2
+wait_for "Unable to read template file (LEG.MCT)." || fail "no message for the legacy template"
+term_keys x
+wait_for "korvalen.mct" || fail "the template picker did not list after the message"
+term_screen | grep -qF "LEG.MCT" && fail "the legacy template that was not upgraded is listed"
+term_keys Escape
+wait_for "Configuration Menu" || fail "the picker did not return to the menu"
+term_keys 6 9
 [ "$(exit_status)" = 0 ] || fail "exit status not 0 after the read-only legacy template"
-wait_for "Unable to read template file (LEG.MCT)." || fail "the message did not stay on the user's screen"
 [ "$(stat -c %s "$legacy/LEG.MCT")" = 568 ] || fail "the read-only legacy template changed"
+cmp -s "$legacy/mode1.mod" "$TT/mode1.before" && fail "the session's stepped value was lost"
 
 echo "pickers terminal test passed"
