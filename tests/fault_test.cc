@@ -152,7 +152,8 @@ TEST_F(Faults, FullDiskNeverLeavesAHalfWrittenTemplate) {
     fill_disk_at(0, none_fits);
     EXPECT_EQ(run({"-d", "-t", "old"}), "\nUnable to read template file (old.mct). ");
     EXPECT_EQ(run({"-d", "-t", "new"}, "y"),
-              std::string("\nUnable to read template file (new.mct). Create? (y/n) : y\a") + menu_needs_terminal);
+              std::string("\nUnable to read template file (new.mct). Create? (y/n) : y\a") +
+                  menu_for_template_needs_terminal);
   }
   positioned_write = platform_positioned_write;
   EXPECT_EQ(read_file("old.mct"), legacy);
@@ -236,7 +237,8 @@ TEST_F(Faults, LinksAndDirectoriesNamedLikeModeFilesAreNeverWritten) {
   std::filesystem::create_directory("folder.mod");
   std::filesystem::create_directory("folder.mct");
   const auto before = everything();
-  const std::string prompt = std::string("\nUnable to read template file (%s). Create? (y/n) : y\a") + menu_needs_terminal;
+  const std::string prompt =
+      std::string("\nUnable to read template file (%s). Create? (y/n) : y\a") + menu_for_template_needs_terminal;
   struct {
     std::vector<std::string> args;
     const char* typed;

@@ -23,6 +23,8 @@ const std::string& help_text() {
 
 const char* const menu_needs_terminal =
     "\nThe configuration menu needs a terminal; use -d for a batch run.\n";
+const char* const menu_for_template_needs_terminal =
+    "\nThe configuration menu needs a terminal: run Korvalen in one to set up the template.\n";
 
 std::map<std::string, bytes> StartupRun::snapshot() const {
   std::map<std::string, bytes> files;

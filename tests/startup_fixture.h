@@ -23,6 +23,8 @@ const std::string& help_text();
 
 // The line a run that would open the menu prints without a terminal.
 extern const char* const menu_needs_terminal;
+// The same after "y" at the create prompt of a batch run (-d).
+extern const char* const menu_for_template_needs_terminal;
 
 class StartupRun : public ScratchDir {
  protected:

@@ -103,7 +103,7 @@ TEST_P(StartupCreatePrompt, AnswerFromAPipe) {
   put("t.mod", patterned(518, 2));
   program_run run = korvalen({"-d", "-t", "x", "t"}, c.answer + "rest");
   std::string echo = c.answer.substr(0, 1);
-  EXPECT_EQ(run.output, prompt_x + echo + (c.creates ? menu_needs_terminal : ""));
+  EXPECT_EQ(run.output, prompt_x + echo + (c.creates ? menu_for_template_needs_terminal : ""));
   EXPECT_EQ(run.status, 0);
   if (c.creates) EXPECT_EQ(read_file("x.mct"), bytes(618, 0));
   else EXPECT_FALSE(file_exists("x.mct"));
@@ -113,6 +113,14 @@ TEST_P(StartupCreatePrompt, AnswerFromAPipe) {
 INSTANTIATE_TEST_SUITE_P(Answers, StartupCreatePrompt,
                          ::testing::Values(create_case{"y", true}, create_case{"Y", true},
                                            create_case{"n", false}, create_case{"\n", false}));
+
+// Without -d, "y" leads to the menu that was asked for anyway: the advice
+// is the batch run.
+TEST_F(StartupTemplate, CreatedWithoutBatchRunAdvisesMinusD) {
+  program_run run = korvalen({"-t", "x"}, "y");
+  EXPECT_EQ(run.output, prompt_x + "y" + menu_needs_terminal);
+  EXPECT_EQ(read_file("x.mct"), bytes(618, 0));
+}
 
 TEST_F(StartupTemplate, EndOfInputAnswersNo) {
   program_run run = korvalen({"-d", "-t", "x"}, "");
@@ -129,7 +137,7 @@ TEST_F(StartupTemplate, UnreadableTemplateIsOfferedForCreation) {
   put("x.mct", kept);
   chmod((dir + "/x.mct").c_str(), 0444);
   program_run run = korvalen({"-d", "-t", "x"}, "y");
-  EXPECT_EQ(run.output, prompt_x + "y\a" + menu_needs_terminal);
+  EXPECT_EQ(run.output, prompt_x + "y\a" + menu_for_template_needs_terminal);
   EXPECT_EQ(read_file("x.mct"), kept);
 
   std::filesystem::create_directory(dir + "/korvalen.mct");

@@ -10,6 +10,13 @@
 #include "ui/configuration_menu.h"
 #include "ui/console.h"
 
+namespace {
+
+// Set when "y" at the create prompt turned the menu on in a batch run.
+bool menu_asked_for_new_template = false;
+
+}  // namespace
+
 void test_template_on_disk(const char* name) {
   if (!find_named_file(name)) return;
   if (found_file.size == legacy_template_size) {
@@ -28,6 +35,7 @@ void load_template_stage() {
   int key = read_key_echo();
   if (key != 'y' && key != 'Y') end_program(0);
   create_empty_template();
+  menu_asked_for_new_template = program.menu_enabled == 0;
   program.menu_enabled = 1;
 }
 
@@ -45,7 +53,11 @@ void load_source_stage() {
 void hand_over() {
   if (program.menu_enabled == 1) {
     if (!console_open_terminal()) {
-      print_at_cursor("\nThe configuration menu needs a terminal; use -d for a batch run.\n");
+      // A batch run whose "y" asked for the menu needs other advice than -d.
+      if (menu_asked_for_new_template)
+        print_at_cursor("\nThe configuration menu needs a terminal: run Korvalen in one to set up the template.\n");
+      else
+        print_at_cursor("\nThe configuration menu needs a terminal; use -d for a batch run.\n");
       end_program(0);
     }
     run_configuration_menu();
