@@ -244,7 +244,7 @@ bool entry_matches_path(const char* entry, const std::string& path) {
   size_t p_slash = path.rfind('/');
   std::string e_dir = e_slash == std::string::npos ? "" : e.substr(0, e_slash);
   std::string p_dir = p_slash == std::string::npos ? "" : path.substr(0, p_slash);
-  if (e_dir != p_dir) return false;
+  if (!equal_ignoring_case(e_dir, p_dir)) return false;
   std::string e_name = e_slash == std::string::npos ? e : e.substr(e_slash + 1);
   std::string p_name = p_slash == std::string::npos ? path : path.substr(p_slash + 1);
   return name_matches(e_name.c_str(), p_name.c_str());

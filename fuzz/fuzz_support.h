@@ -68,7 +68,8 @@ tree_snapshot snapshot_tree(const std::string& root);
 // its own matcher.
 bool name_matches(const char* pattern, const char* name);
 // True when path ("sub/A.MOD") is what the target entry names: the entry's
-// directory part equal to the path's, its last part matching the name.
+// directory part equal to the path's without regard to case (as the program
+// resolves directories), its last part matching the name.
 bool entry_matches_path(const char* entry, const std::string& path);
 bool ends_with_ignoring_case(const std::string& text, const char* tail);
 bool equal_ignoring_case(const std::string& a, const std::string& b);
