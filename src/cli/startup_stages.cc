@@ -54,10 +54,9 @@ void hand_over() {
   if (program.menu_enabled == 1) {
     if (!console_open_terminal()) {
       // A batch run whose "y" asked for the menu needs other advice than -d.
-      if (menu_asked_for_new_template)
-        print_at_cursor("\nThe configuration menu needs a terminal: run Korvalen in one to set up the template.\n");
-      else
-        print_at_cursor("\nThe configuration menu needs a terminal; use -d for a batch run.\n");
+      const char* advice = menu_asked_for_new_template ? ": run Korvalen in one to set up the template."
+                                                       : "; use -d for a batch run.";
+      print_at_cursor("\nThe configuration menu needs a terminal%s\n", advice);
       end_program(0);
     }
     run_configuration_menu();

@@ -37,15 +37,15 @@ bool build_template_entry(file_ref, char* slot) {
 bool build_source_entry(file_ref file, char* slot) { return build_titled_entry(file, slot, 0); }
 
 const list_scan template_scan = {.pattern = "*.mct",
-                                        .slot_width = template_slot_width,
-                                        .counts = counts_template_file,
-                                        .listed_size = template_size,
-                                        .build_entry = build_template_entry};
+                                 .slot_width = template_slot_width,
+                                 .counts = counts_template_file,
+                                 .listed_size = template_size,
+                                 .build_entry = build_template_entry};
 const list_scan source_scan = {.pattern = "*.mod",
-                                      .slot_width = titled_slot_width,
-                                      .counts = nullptr,
-                                      .listed_size = mode_size,
-                                      .build_entry = build_source_entry};
+                               .slot_width = titled_slot_width,
+                               .counts = nullptr,
+                               .listed_size = mode_size,
+                               .build_entry = build_source_entry};
 
 const char* const template_help[3] = {
     "  (Pg)Up & (Pg)Down Arrow Keys Select Template File  ",

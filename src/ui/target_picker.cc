@@ -22,10 +22,10 @@ bool build_target_entry(file_ref file, char* slot) {
 }
 
 const list_scan target_scan = {.pattern = "*.mod",
-                                      .slot_width = titled_slot_width,
-                                      .counts = nullptr,
-                                      .listed_size = mode_size,
-                                      .build_entry = build_target_entry};
+                               .slot_width = titled_slot_width,
+                               .counts = nullptr,
+                               .listed_size = mode_size,
+                               .build_entry = build_target_entry};
 
 const char* const target_help[3] = {
     "   (Pg)Up & (Pg)Down Arrow Keys Select Target Mode   ",
