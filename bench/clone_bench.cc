@@ -9,7 +9,8 @@
 // round after round, times (a) clone_into_pattern("*.mod") with every
 // template window marked CLONE, its lines going to the captured stream, and
 // (b) the floor: one opendir/readdir pass, then per target one open, one
-// pwrite per run of the mask (49) and one close. It prints the best and the
+// pread of the whole mode, the mask applied in memory, one pwrite of the
+// whole mode and one close. It prints the best and the
 // median of each and the ratio of the engine to the floor.
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,48 +22,34 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/clone_engine.h"
 #include "core/program_state.h"
 #include "core/template_windows.h"
+#include "ui/clone_lines.h"
 #include "ui/headless_console.h"
 
 namespace {
 
-using run_list = std::vector<std::pair<int, int>>;  // offset, length
-
-run_list mask_runs() {
-  run_list runs;
-  for (int k = 0; k < mode_size;) {
-    if (program.clone_mask[k] != 1) {
-      ++k;
-      continue;
-    }
-    int end = k;
-    while (end < mode_size && program.clone_mask[end] == 1) ++end;
-    runs.emplace_back(k, end - k);
-    k = end;
-  }
-  return runs;
-}
-
-void least_work(const run_list& runs) {
+void least_work() {
+  uint8_t image[mode_size];
   DIR* d = opendir(".");
   while (dirent* e = readdir(d)) {
     if (e->d_name[0] == '.') continue;
     int fd = open(e->d_name, O_RDWR);
     if (fd < 0) continue;
-    for (auto [offset, n] : runs)
-      if (pwrite(fd, program.source_image + offset, static_cast<size_t>(n), offset) != n) std::abort();
+    if (pread(fd, image, mode_size, 0) != mode_size) std::abort();
+    for (int k = 0; k < mode_size; ++k)
+      if (program.clone_mask[k] == 1) image[k] = program.source_image[k];
+    if (pwrite(fd, image, mode_size, 0) != mode_size) std::abort();
     close(fd);
   }
   closedir(d);
 }
 
 void engine() {
-  clone_into_pattern("*.mod");
+  clone_into_pattern("*.mod", print_clone_outcome);
   take_captured_output();
 }
 
@@ -96,7 +83,6 @@ int main(int argc, char** argv) {
     program.window_flags[w] = 1;
     apply_window_to_mask(w);
   }
-  const run_list runs = mask_runs();
   const std::vector<char> blank(mode_size, 0);
   for (int i = 0; i < targets; ++i) {
     char name[32];
@@ -111,12 +97,12 @@ int main(int argc, char** argv) {
   std::vector<double> engine_times, floor_times;
   for (int r = 0; r < rounds; ++r) {
     engine_times.push_back(seconds_of(engine));
-    floor_times.push_back(seconds_of([&] { least_work(runs); }));
+    floor_times.push_back(seconds_of(least_work));
   }
 
   double engine_best = *std::min_element(engine_times.begin(), engine_times.end());
   double floor_best = *std::min_element(floor_times.begin(), floor_times.end());
-  std::printf("targets %d, runs per target %zu, rounds %d\n", targets, runs.size(), rounds);
+  std::printf("targets %d, rounds %d\n", targets, rounds);
   std::printf("clone_into_pattern: best %.1f ms, median %.1f ms\n", engine_best * 1e3,
               median(engine_times) * 1e3);
   std::printf("least work:         best %.1f ms, median %.1f ms\n", floor_best * 1e3,

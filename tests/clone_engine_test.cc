@@ -17,6 +17,7 @@
 #include "core/template_windows.h"
 #include "clone_outcome.h"
 #include "test_support.h"
+#include "ui/clone_lines.h"
 #include "ui/headless_console.h"
 
 namespace {
@@ -74,7 +75,7 @@ TEST_F(CloneEngine, CopiesExactlyTheBytesWhoseMaskByteIsOne) {
     if (c.every_window) mark_every_window();
     for (auto [k, v] : c.mask) program.clone_mask[k] = v;
     write_file("T.MOD", target);
-    clone_into_pattern("t.mod");
+    clone_into_pattern("t.mod", print_clone_outcome);
     EXPECT_EQ(read_file("T.MOD"), cloned(target)) << c.label;
     EXPECT_EQ(take_captured_output(), done_line("T.MOD")) << c.label;
   }
@@ -89,9 +90,9 @@ TEST_F(CloneEngine, WildcardWritesEveryModeFileInDirectoryOrderAndTwiceIsOnce) {
   write_file("notes.txt", mode_image());
   write_file(".hidden.mod", mode_image());
   std::filesystem::create_directory("dir.mod");
-  clone_into_pattern("*.mod");
+  clone_into_pattern("*.mod", print_clone_outcome);
   EXPECT_EQ(take_captured_output(), done_line("C.MOD") + done_line("a.mod") + done_line("b.mod"));
-  clone_into_pattern("A.MOD");
+  clone_into_pattern("A.MOD", print_clone_outcome);
   EXPECT_EQ(take_captured_output(), done_line("a.mod"));
   EXPECT_EQ(read_file("a.mod"), cloned(a));
   EXPECT_EQ(read_file("b.mod"), cloned(b));
@@ -112,7 +113,7 @@ TEST_F(CloneEngine, SkipsMatchesThatAreNotWritableModeFilesAndNamesThem) {
   write_file("real.bin", mode_image("REAL"));
   ASSERT_EQ(symlink("real.bin", "f_link.mod"), 0);
 
-  clone_into_pattern("*.mod");
+  clone_into_pattern("*.mod", print_clone_outcome);
   EXPECT_EQ(take_captured_output(), skipped_size_line("a517.mod") +
                                         skipped_size_line("b600.mod") +
                                         skipped_size_line("c0.mod") +
@@ -129,35 +130,25 @@ TEST_F(CloneEngine, SkipsMatchesThatAreNotWritableModeFilesAndNamesThem) {
 TEST_F(CloneEngine, NothingMatchingPrintsNothing) {
   program.clone_mask[0] = 1;
   write_file("a.mct", mode_image());
-  clone_into_pattern("*.mod");
-  clone_into_pattern("missing/*.mod");
+  clone_into_pattern("*.mod", print_clone_outcome);
+  clone_into_pattern("missing/*.mod", print_clone_outcome);
   EXPECT_EQ(take_captured_output(), "");
   EXPECT_EQ(read_file("a.mct"), mode_image());
 }
 
-TEST_F(CloneEngine, FullTemplateTakesOnePositionedWritePerRun) {
+// A target is written whole with one positioned write at offset 0, whatever
+// the mask selects, so a run stopped at any moment finds it old or new.
+TEST_F(CloneEngine, EachTargetTakesOneWholeWrite) {
   mark_every_window();
+  program.clone_mask[517] = 1;
   write_file("t.mod", mode_image("T", 0x33));
+  write_file("u.mod", mode_image("U", 0x34));
   positioned_write = recording_write;
-  clone_into_pattern("t.mod");
-  ASSERT_EQ(writes.size(), 49u);
-  // Each write is a maximal run of mask bytes equal to 1, in ascending order.
-  int covered = 0;
-  long previous_end = -1;
-  for (auto [offset, n] : writes) {
-    EXPECT_GT(offset, previous_end);
-    for (size_t i = 0; i < n; ++i) EXPECT_EQ(program.clone_mask[offset + i], 1) << offset + i;
-    if (offset > 0) {
-      EXPECT_NE(program.clone_mask[offset - 1], 1) << offset;
-    }
-    if (offset + static_cast<long>(n) < mode_size) {
-      EXPECT_NE(program.clone_mask[offset + n], 1) << offset;
-    }
-    previous_end = offset + static_cast<long>(n);
-    covered += static_cast<int>(n);
-  }
-  EXPECT_EQ(covered, 219);
+  clone_into_pattern("?.mod", print_clone_outcome);
+  const std::vector<std::pair<long, size_t>> whole_once{{0, mode_size}, {0, mode_size}};
+  EXPECT_EQ(writes, whole_once);
   EXPECT_EQ(read_file("t.mod"), cloned(mode_image("T", 0x33)));
+  EXPECT_EQ(read_file("u.mod"), cloned(mode_image("U", 0x34)));
 }
 
 TEST_F(CloneEngine, AFailedWriteIsReportedAndTheOtherFilesGoOn) {
@@ -165,11 +156,62 @@ TEST_F(CloneEngine, AFailedWriteIsReportedAndTheOtherFilesGoOn) {
   write_file("a.mod", mode_image("A"));
   write_file("b.mod", mode_image("B"));
   positioned_write = recording_write;
-  writes_left_before_failure = 3;  // the fourth run of a.mod fails
-  clone_into_pattern("?.mod");
+  writes_left_before_failure = 0;  // the write of a.mod fails
+  clone_into_pattern("?.mod", print_clone_outcome);
   EXPECT_EQ(take_captured_output(), failed_write_line("a.mod") + done_line("b.mod"));
-  EXPECT_EQ(writes.size(), 98u);  // the runs after the failure are still written
+  EXPECT_EQ(writes.size(), 2u);
+  EXPECT_EQ(read_file("a.mod"), mode_image("A"));
   EXPECT_EQ(read_file("b.mod"), cloned(mode_image("B")));
+}
+
+namespace {
+
+struct reported {
+  std::string name;
+  clone_result result;
+  bytes old_image, new_image;  // empty when the outcome carries none
+};
+std::vector<reported> outcomes;
+void record_outcome(const clone_outcome& o) {
+  bytes old_image, new_image;
+  if (o.old_image) old_image.assign(o.old_image, o.old_image + mode_size);
+  if (o.new_image) new_image.assign(o.new_image, o.new_image + mode_size);
+  outcomes.push_back({o.name, o.result, old_image, new_image});
+}
+
+}  // namespace
+
+// The caller sees each target's image before and after, and a run with its
+// writes withheld reads and merges exactly as a real one but leaves every
+// file as it was.
+TEST_F(CloneEngine, OutcomesCarryTheOldAndNewImageAndWritesCanBeWithheld) {
+  program.clone_mask[0] = program.clone_mask[300] = 1;
+  program.clone_mask[301] = 2;
+  const bytes a = mode_image("A", 0x41), short_one(100, 1);
+  for (clone_writes mode : {clone_writes::withheld, clone_writes::made}) {
+    outcomes.clear();
+    write_file("a.mod", a);
+    write_file("b.mod", short_one);
+    write_file("c.mod", mode_image("C"));
+    chmod("c.mod", 0444);
+    positioned_write = recording_write;
+    writes.clear();
+    clone_into_pattern("*.mod", record_outcome, mode);
+    bool made = mode == clone_writes::made;
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(outcomes[0].name, "a.mod");
+    EXPECT_EQ(outcomes[0].result, made ? clone_result::done : clone_result::withheld);
+    EXPECT_EQ(outcomes[0].old_image, a);
+    EXPECT_EQ(outcomes[0].new_image, cloned(a));
+    EXPECT_EQ(outcomes[1].result, clone_result::skipped_not_mode_size);
+    EXPECT_EQ(outcomes[2].result, clone_result::skipped_unopenable);
+    for (size_t i : {1u, 2u}) EXPECT_TRUE(outcomes[i].old_image.empty() && outcomes[i].new_image.empty());
+    EXPECT_EQ(writes.size(), made ? 1u : 0u);
+    EXPECT_EQ(read_file("a.mod"), made ? cloned(a) : a);
+    EXPECT_EQ(read_file("b.mod"), short_one);
+    chmod("c.mod", 0644);
+  }
+  EXPECT_EQ(take_captured_output(), "");
 }
 
 TEST_F(CloneEngine, PatternWithADirectoryWritesTheFileThereOnly) {
@@ -177,7 +219,7 @@ TEST_F(CloneEngine, PatternWithADirectoryWritesTheFileThereOnly) {
   std::filesystem::create_directory("sub");
   write_file("sub/X.MOD", mode_image("SUB"));
   write_file("X.MOD", mode_image("HERE"));
-  clone_into_pattern("sub/*.mod");
+  clone_into_pattern("sub/*.mod", print_clone_outcome);
   EXPECT_EQ(take_captured_output(), done_line("X.MOD"));
   EXPECT_EQ(read_file("sub/X.MOD"), cloned(mode_image("SUB")));
   EXPECT_EQ(read_file("X.MOD"), mode_image("HERE"));
@@ -192,7 +234,7 @@ TEST_F(CloneEngine, ANameWritesOnlyTheFileItOpens) {
     write_file("MODE2.MOD", upper);
     write_file("Mode2.mod", mixed);
     write_file("mode2.mod", lower);
-    clone_into_pattern(entry);
+    clone_into_pattern(entry, print_clone_outcome);
     bool exact = std::string(entry) == "mode2.mod";
     EXPECT_EQ(take_captured_output(), done_line(exact ? "mode2.mod" : "MODE2.MOD")) << entry;
     EXPECT_EQ(read_file("mode2.mod"), exact ? cloned(lower) : lower) << entry;
@@ -206,7 +248,7 @@ TEST_F(CloneEngine, ANameWritesOnlyTheFileItOpens) {
 TEST_F(CloneEngine, ControlBytesInAFoundNameShowAsGlyphs) {
   mark_every_window();
   write_file("ev\ril\a.mod", mode_image());
-  clone_into_pattern("ev*.mod");
+  clone_into_pattern("ev*.mod", print_clone_outcome);
   EXPECT_EQ(take_captured_output(), done_line("ev\xE2\x99\xAAil\xE2\x80\xA2.mod"));
   EXPECT_EQ(bells_rung(), 0);
 }

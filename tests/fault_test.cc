@@ -25,6 +25,7 @@
 #include "picker_fixture.h"
 #include "startup_fixture.h"
 #include "test_support.h"
+#include "ui/clone_lines.h"
 #include "ui/configuration_menu.h"
 #include "ui/console.h"
 #include "ui/headless_console.h"
@@ -123,11 +124,11 @@ TEST_F(Faults, FullDiskDuringABatchRunFailsThatTargetAloneAndGoesOn) {
     write_file("a.mod", a);
     write_file("b.mod", b);
     write_file("c.mod", c);
-    // Three runs a file: a.mod takes writes 0 to 2; the disk is full from
-    // b.mod's first run until it is freed again, just before c.mod.
-    fill_disk_at(3, none_fits);
+    // One write a file: the disk is full at b.mod's write and freed again
+    // just before c.mod's.
+    fill_disk_at(1, none_fits);
     positioned_write = [](file_ref fd, const void* buf, size_t n, long offset) -> long {
-      if (writes_seen == 6) fail_at = -1;
+      if (writes_seen == 2) fail_at = -1;
       return filling_disk(fd, buf, n, offset);
     };
     std::string out = run({"-d", "?.mod"});
@@ -190,7 +191,7 @@ TEST_F(Faults, TargetsChangedSinceTheScanAreNotWrittenPastTheirLength) {
   program.source_image[10] = program.source_image[517] = 0xEE;
 
   use_captured_stream();
-  for (int j = 0; j < program.target_count; ++j) clone_into_pattern(program.targets[j]);
+  for (int j = 0; j < program.target_count; ++j) clone_into_pattern(program.targets[j], print_clone_outcome);
   EXPECT_EQ(take_captured_output(), skipped_size_line("a.mod") +
                                         skipped_size_line("c.mod") +
                                         done_line("d.mod"));

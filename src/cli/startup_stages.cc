@@ -7,6 +7,7 @@
 #include "core/mode_files.h"
 #include "core/program_exit.h"
 #include "core/program_state.h"
+#include "ui/clone_lines.h"
 #include "ui/configuration_menu.h"
 #include "ui/console.h"
 
@@ -63,7 +64,7 @@ void hand_over() {
   }
   for (int j = 0; j < program.target_count; ++j) {
     print_at_cursor("\nFilename = %s\n", program.targets[j]);
-    clone_into_pattern(program.targets[j]);
+    clone_into_pattern(program.targets[j], print_clone_outcome);
   }
   end_program(0);
 }

@@ -1,7 +1,7 @@
 // The clone engine. Each match of the entry is opened by its own path, must
-// be exactly a mode file's length once open, and receives every run of
-// consecutive offsets whose mask byte is 1 with one positioned write; one
-// line per match tells what became of it.
+// be exactly a mode file's length once open, and is read, merged with the
+// source bytes whose mask byte is 1, and written back with one positioned
+// write at offset 0.
 #include "core/clone_engine.h"
 
 #include <cstring>
@@ -9,54 +9,42 @@
 #include "core/directory_search.h"
 #include "core/file_system.h"
 #include "core/program_state.h"
-#include "core/slot_text.h"
-#include "ui/console.h"
 
 namespace {
 
-void report(const char* name, const char* outcome) {
-  print_at_cursor("                             Mode File %s %s\n", name, outcome);
+// The result of one target, with its images when it was read.
+clone_result merge_into_file(file_ref f, uint8_t* old_image, uint8_t* new_image, clone_writes writes) {
+  if (file_length(f) != mode_size) return clone_result::skipped_not_mode_size;
+  if (read_at(f, 0, old_image, mode_size) != static_cast<size_t>(mode_size)) return clone_result::failed;
+  for (int k = 0; k < mode_size; ++k)
+    new_image[k] = program.clone_mask[k] == 1 ? program.source_image[k] : old_image[k];
+  if (writes == clone_writes::withheld) return clone_result::withheld;
+  return write_at(f, 0, new_image, mode_size) ? clone_result::done : clone_result::failed;
 }
 
-// Writes the selected runs of the source image; false when a write failed.
-bool write_selected_runs(file_ref f) {
-  bool all_written = true;
-  int k = 0;
-  while (k < mode_size) {
-    if (program.clone_mask[k] != 1) {
-      ++k;
-      continue;
-    }
-    int end = k + 1;
-    while (end < mode_size && program.clone_mask[end] == 1) ++end;
-    if (!write_at(f, k, program.source_image + k, static_cast<size_t>(end - k))) all_written = false;
-    k = end;
+void clone_into_match(clone_report report, clone_writes writes) {
+  uint8_t old_image[mode_size], new_image[mode_size];
+  clone_outcome outcome{found_file.name, found_file.path, clone_result::skipped_unopenable, nullptr, nullptr};
+  file_ref f = open_for_update(found_file.path);
+  if (f >= 0) {
+    outcome.result = merge_into_file(f, old_image, new_image, writes);
+    if (!close_file(f) && outcome.result == clone_result::done) outcome.result = clone_result::failed;
   }
-  return all_written;
-}
-
-void clone_into_file(const char* path, const char* name) {
-  file_ref f = open_for_update(path);
-  if (f < 0) return report(name, "skipped: cannot be opened for update");
-  if (file_length(f) != mode_size) {
-    close_file(f);
-    return report(name, "skipped: not a 518-byte mode file");
+  if (outcome.result == clone_result::done || outcome.result == clone_result::withheld) {
+    outcome.old_image = old_image;
+    outcome.new_image = new_image;
   }
-  bool written = write_selected_runs(f);
-  bool closed = close_file(f);
-  report(name, written && closed ? "Done!" : "FAILED: not written completely");
+  report(outcome);
 }
-
-void clone_into_match() { clone_into_file(found_file.path, found_file.name); }
 
 }  // namespace
 
 // A wildcard entry reaches every match; a plain name only the one file it
 // opens, never the case variants beside it.
-void clone_into_pattern(const char* entry) {
+void clone_into_pattern(const char* entry, clone_report report, clone_writes writes) {
   if (!std::strpbrk(entry, "?*")) {
-    if (find_named_file(entry)) clone_into_match();
+    if (find_named_file(entry)) clone_into_match(report, writes);
     return;
   }
-  for (bool more = find_first_file(entry); more; more = find_next_file()) clone_into_match();
+  for (bool more = find_first_file(entry); more; more = find_next_file()) clone_into_match(report, writes);
 }

@@ -11,6 +11,7 @@
 #include "core/program_exit.h"
 #include "core/program_state.h"
 #include "core/version.h"
+#include "ui/clone_lines.h"
 #include "ui/console.h"
 #include "ui/name_dialog.h"
 #include "ui/pickers.h"
@@ -75,7 +76,7 @@ void clone_into_target_list() {
   int count = std::min<int>(program.target_count, max_targets);
   for (int j = 0; j < count; ++j) {
     print_at_cursor("\n   Filename = %.*s\n", shown_name_width, program.targets[j]);
-    clone_into_pattern(program.targets[j]);
+    clone_into_pattern(program.targets[j], print_clone_outcome);
   }
 }
 

@@ -1,0 +1,22 @@
+#include "ui/clone_lines.h"
+
+#include "ui/console.h"
+
+namespace {
+
+const char* outcome_text(clone_result result) {
+  switch (result) {
+    case clone_result::done: return "Done!";
+    case clone_result::withheld: return "not written";
+    case clone_result::skipped_unopenable: return "skipped: cannot be opened for update";
+    case clone_result::skipped_not_mode_size: return "skipped: not a 518-byte mode file";
+    case clone_result::failed: break;
+  }
+  return "FAILED: not written completely";
+}
+
+}  // namespace
+
+void print_clone_outcome(const clone_outcome& outcome) {
+  print_at_cursor("                             Mode File %s %s\n", outcome.name, outcome_text(outcome.result));
+}

@@ -1,0 +1,7 @@
+// The line that tells what a clone did to one target, as the batch run and
+// menu item 8 show it at the console cursor.
+#pragma once
+
+#include "core/clone_engine.h"
+
+void print_clone_outcome(const clone_outcome& outcome);
