@@ -153,7 +153,9 @@ TEST_F(Pickers, OnlyTheFirstFiftyEntriesCanBecomeTargets) {
   EXPECT_STREQ(program.targets[0], "M03.MOD");
 }
 
-TEST_F(Pickers, TemplateScanUpgradesLegacyTemplatesAndKeepsThemInMemory) {
+// The scan upgrades legacy templates on disk only: the template in memory
+// (the user's CLONE marks) stays as it was until an entry is accepted.
+TEST_F(Pickers, TemplateScanUpgradesLegacyTemplatesOnDiskOnly) {
   bytes legacy = filled_template(1, 1, 25);
   legacy[100] = 2;
   write_file("OLD.MCT", legacy);
@@ -170,13 +172,18 @@ TEST_F(Pickers, TemplateScanUpgradesLegacyTemplatesAndKeepsThemInMemory) {
   ASSERT_EQ(upgraded.size(), 618u);
   EXPECT_EQ(bytes(upgraded.begin(), upgraded.begin() + 568), legacy);
   EXPECT_EQ(bytes(upgraded.begin() + 568, upgraded.end()), bytes(50, 0));
+  EXPECT_EQ(mask_in_memory(), bytes(mode_size, 9));
+  EXPECT_EQ(flags_in_memory(), std::vector<int16_t>(flag_count, 7));
+  EXPECT_STREQ(program.template_name, "KEEP.MCT");
+  EXPECT_EQ(list_window(), list_window_with({"OLD.MCT"}));
+  for (int size : {567, 569, 617}) EXPECT_EQ(file_size("S" + std::to_string(size) + ".MCT"), size);
+
+  run_picker(pick_template_file, {' '});
+  EXPECT_STREQ(program.template_name, "OLD.MCT");
   EXPECT_EQ(mask_in_memory(), bytes(legacy.begin(), legacy.begin() + 518));
   std::vector<int16_t> flags(50, 0);
   for (int w = 0; w < 25; ++w) flags[w] = static_cast<int16_t>(1 + w);
   EXPECT_EQ(flags_in_memory(), flags);
-  EXPECT_STREQ(program.template_name, "KEEP.MCT");
-  EXPECT_EQ(list_window(), list_window_with({"OLD.MCT"}));
-  for (int size : {567, 569, 617}) EXPECT_EQ(file_size("S" + std::to_string(size) + ".MCT"), size);
 }
 
 // A legacy template that cannot be upgraded is passed over: its message

@@ -1,7 +1,7 @@
 // Menu items 2 and 5: single-choice pickers for the template and the source
 // mode. SPACE takes the highlighted file's name and loads the file at once;
 // ESC leaves everything as it was. Legacy templates met while scanning are
-// upgraded on disk.
+// upgraded on disk; the template in memory changes only when one is accepted.
 #include <cstring>
 
 #include "core/directory_search.h"
@@ -16,6 +16,19 @@ picker_list source_list;
 
 namespace {
 
+// Upgrades a legacy template on disk and gives the template in memory,
+// which the upgrade passes through, back as it was.
+bool upgrade_on_disk_only(const char* path) {
+  uint8_t mask[mode_size];
+  int16_t flags[flag_count];
+  std::memcpy(mask, program.clone_mask, sizeof mask);
+  std::memcpy(flags, program.window_flags, sizeof flags);
+  bool upgraded = try_upgrade_legacy_template(path);
+  std::memcpy(program.clone_mask, mask, sizeof mask);
+  std::memcpy(program.window_flags, flags, sizeof flags);
+  return upgraded;
+}
+
 // A legacy template is upgraded as it is met. One that cannot be upgraded
 // is not listed; its message stands until a key, and the menu, with every
 // unsaved change, goes on. The name is copied out first, as the upgrade is
@@ -24,7 +37,7 @@ bool counts_template_file() {
   if (found_file.size != legacy_template_size) return found_file.size == template_size;
   char path[found_path_slot];
   copy_to_slot(path, found_file.path);
-  if (try_upgrade_legacy_template(path)) return true;
+  if (upgrade_on_disk_only(path)) return true;
   print_at_cursor("\nUnable to read template file (%s). ", path);
   read_key();
   return false;
