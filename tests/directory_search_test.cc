@@ -1,11 +1,14 @@
 // The directory search and its wildcard matcher: which files are listed, in
 // what order, under what name and path, and with what size.
 #include "core/directory_search.h"
+#include "core/file_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -127,4 +130,28 @@ TEST_F(DirectorySearch, PassesOverAMatchWhosePathDoesNotFit) {
   write_file(deep + "/" + std::string(20, 'n') + ".mod", {});
   EXPECT_EQ(search((deep + "/*.mod").c_str()),
             (std::vector<listed>{{"short.mod", deep + "/short.mod", 0}}));
+}
+
+// Under a Latin-1 locale the C library would fold É and é together; the
+// search folds A to Z only, so é finds nothing while e still finds E.
+TEST_F(DirectorySearch, FoldsAsciiLettersOnlyWhateverTheLocale) {
+  std::string locales = dir + "/locales";
+  std::filesystem::create_directory(locales);
+  std::string make = "localedef -i fr_FR -f ISO-8859-1 " + locales + "/fr_FR.ISO-8859-1 2>/dev/null";
+  ASSERT_EQ(std::system(make.c_str()), 0) << "localedef (package locales) could not build a Latin-1 locale";
+  setenv("LOCPATH", locales.c_str(), 1);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "fr_FR.ISO-8859-1"), nullptr);
+  write_file("\xc9T\xc9.MOD", mode_image());
+  write_file("ETE.MOD", mode_image());
+  bool accented_matched = wildcard_match("\xe9t\xe9.mod", "\xc9T\xc9.MOD");
+  std::vector<listed> accented = search("\xe9t\xe9.mod"), plain = search("ete.mod");
+  char resolved[32];
+  bool resolved_fits = resolve_name("\xe9t\xe9.mod", resolved, sizeof resolved);
+  std::setlocale(LC_CTYPE, "C");
+  unsetenv("LOCPATH");
+  EXPECT_FALSE(accented_matched);
+  EXPECT_TRUE(accented.empty());
+  EXPECT_EQ(plain, (std::vector<listed>{{"ETE.MOD", "ETE.MOD", 518}}));
+  ASSERT_TRUE(resolved_fits);
+  EXPECT_STREQ(resolved, "\xe9t\xe9.mod");
 }

@@ -1,11 +1,11 @@
 // The left-to-right scan of the command line: options by their first two
 // characters (letters in either case), -t and -s with the name that follows,
 // every other argument a target entry tested by its first match.
-#include <cctype>
 #include <cstring>
 
 #include "cli/help_screen.h"
 #include "cli/startup_steps.h"
+#include "core/ascii_case.h"
 #include "core/directory_search.h"
 #include "core/program_exit.h"
 #include "core/program_state.h"
@@ -21,7 +21,7 @@ bool contains(const char* text, const char* part) { return std::strstr(text, par
 // 'h', 'd', 't' or 's' for an option, 0 for a target entry.
 char option_letter(const char* arg) {
   if (arg[0] != '-' || arg[1] == '\0') return 0;
-  char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1])));
+  char letter = ascii_lower(arg[1]);
   return std::strchr("hdts", letter) ? letter : 0;
 }
 

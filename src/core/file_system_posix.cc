@@ -7,7 +7,6 @@
 #include <fcntl.h>
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/ascii_case.h"
 #include "core/slot_text.h"
 
 long platform_positioned_write(file_ref f, const void* buf, size_t n, long offset) {
@@ -55,7 +55,7 @@ bool first_case_variant(const char* dir, const char* name, size_t n, bool direct
   if (!d) return false;
   bool have = false;
   while (dirent* e = readdir(d)) {
-    if (std::strlen(e->d_name) != n || strncasecmp(e->d_name, name, n) != 0) continue;
+    if (std::strlen(e->d_name) != n || !same_text_ignoring_case(e->d_name, name, n)) continue;
     if (have && std::strcmp(e->d_name, found) >= 0) continue;
     struct stat st;
     if (directory && (fstatat(dirfd(d), e->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode))) continue;

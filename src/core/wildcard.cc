@@ -1,14 +1,8 @@
 // The name matcher of the directory search: "?" takes exactly one character,
-// "*" any run of characters (none included), letters match in either case.
-#include <cctype>
-
+// "*" any run of characters (none included), ASCII letters match in either
+// case.
+#include "core/ascii_case.h"
 #include "core/directory_search.h"
-
-namespace {
-bool same_letter(char a, char b) {
-  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-}
-}  // namespace
 
 bool wildcard_match(const char* pattern, const char* name) {
   const char* star = nullptr;  // the last '*' seen, to fall back to
@@ -17,7 +11,7 @@ bool wildcard_match(const char* pattern, const char* name) {
     if (*pattern == '*') {
       star = pattern++;
       resume = name;
-    } else if (*pattern == '?' || (*pattern && same_letter(*pattern, *name))) {
+    } else if (*pattern == '?' || (*pattern && same_ignoring_case(*pattern, *name))) {
       ++pattern;
       ++name;
     } else if (star) {
