@@ -121,36 +121,83 @@ TEST_F(Pickers, EscapeAtOnceLeavesAnEmptyTargetList) {
   EXPECT_STREQ(program.targets[0], "NONE");
 }
 
+// Keys that go down from entry 0 to entry k and press SPACE there.
+std::vector<int> space_on(int k) { return std::vector<int>(k, ext(scan_down)) + std::vector<int>{' '}; }
+
+std::vector<std::string> fixture_names(const std::vector<int>& entries) {
+  std::vector<std::string> out;
+  for (int k : entries) out.push_back(mode_name(k));
+  return out;
+}
+
+std::vector<std::string> targets_in_state() {
+  return std::vector<std::string>(program.targets, program.targets + program.target_count);
+}
+
 TEST_F(Pickers, MarkAllGivesThePatternUntilClearedOrAnEntryUnmarked) {
-  make_modes(55);
+  make_modes(51);
   ASSERT_TRUE(run_picker_open(pick_target_modes, {'A'}));
   std::vector<std::string> all = target_entries(0, 15);
   for (std::string& e : all) e[0] = '\x10';
   EXPECT_EQ(list_window(), list_window_with(all));
 
   run_picker(pick_target_modes, {27});
-  EXPECT_EQ(program.target_count, 1);
-  EXPECT_STREQ(program.targets[0], "*.mod");
+  EXPECT_EQ(targets_in_state(), std::vector<std::string>{"*.mod"});
 
   run_picker(pick_target_modes, {' ', ' ', 27});
   EXPECT_EQ(all_marked, 0);
-  ASSERT_EQ(program.target_count, 50) << "only the first 50 entries can become targets";
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(program.targets[i], mode_name(i));
+  EXPECT_EQ(bells_rung(), 1) << "marking entry 0 again would make a 51st target";
+  std::vector<int> rest;
+  for (int i = 1; i < 51; ++i) rest.push_back(i);
+  EXPECT_EQ(targets_in_state(), fixture_names(rest));
 
   run_picker(pick_target_modes, {'a', 'c', 27});
   EXPECT_EQ(program.target_count, 0);
   EXPECT_STREQ(program.targets[0], "NONE");
 }
 
-TEST_F(Pickers, OnlyTheFirstFiftyEntriesCanBecomeTargets) {
+// Marks far down the list count as much as the first ones; the targets
+// follow the list's order, not the order of marking.
+TEST_F(Pickers, MarkedEntriesBecomeTargetsInListOrderWhereverTheyStand) {
   make_modes(70);
-  std::vector<int> script(3, ext(scan_down));
-  script.push_back(' ');
-  script.insert(script.end(), 57, ext(scan_down));
-  script.insert(script.end(), {' ', 27});
-  run_picker(pick_target_modes, script);
-  EXPECT_EQ(program.target_count, 1);
-  EXPECT_STREQ(program.targets[0], "M03.MOD");
+  run_picker(pick_target_modes, space_on(60) + std::vector<int>{27});
+  run_picker(pick_target_modes, space_on(3) + std::vector<int>{27});
+  EXPECT_EQ(targets_in_state(), fixture_names({3, 60}));
+}
+
+TEST_F(Pickers, AFiftyFirstMarkRingsTheBellAndStaysUnmarked) {
+  make_modes(60);
+  std::vector<int> fifty;
+  for (int i = 0; i < 50; ++i) fifty = fifty + std::vector<int>{' ', ext(scan_down)};
+  std::vector<int> first_fifty(50);
+  for (int i = 0; i < 50; ++i) first_fifty[i] = i;
+
+  ASSERT_TRUE(run_picker_open(pick_target_modes, fifty + std::vector<int>{' '}));
+  EXPECT_EQ(bells_rung(), 1);
+  EXPECT_EQ(screen_row(9).substr(15, 48), target_entry(mode_name(50), "Title 50")) << "entry 50 on list row 7";
+  add_keys({27});
+  pick_target_modes();
+  EXPECT_EQ(targets_in_state(), fixture_names(first_fifty));
+
+  // With one mark given back, a mark further down is taken.
+  run_picker(pick_target_modes, space_on(10) + std::vector<int>(45, ext(scan_down)) + std::vector<int>{' ', 27});
+  EXPECT_EQ(bells_rung(), 0);
+  first_fifty.erase(first_fifty.begin() + 10);
+  first_fifty.push_back(55);
+  EXPECT_EQ(targets_in_state(), fixture_names(first_fifty));
+}
+
+// After A, more than 50 entries marked stand for "*.mod"; unmarking one
+// of them would leave more marks than targets, so it rings the bell.
+TEST_F(Pickers, UnmarkingOneOfMoreThanFiftyAfterMarkAllRingsTheBell) {
+  make_modes(52);
+  ASSERT_TRUE(run_picker_open(pick_target_modes, {'A', ' '}));
+  EXPECT_EQ(bells_rung(), 1);
+  EXPECT_EQ(screen_row(4).substr(15, 48), target_entry(mode_name(0), "Title 00", true));
+  add_keys({27});
+  pick_target_modes();
+  EXPECT_EQ(all_marked, 1);
+  EXPECT_EQ(targets_in_state(), std::vector<std::string>{"*.mod"});
 }
 
 // The scan upgrades legacy templates on disk only: the template in memory

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/directory_search.h"
+#include "core/mode_files.h"
 #include "core/program_state.h"
 #include "core/slot_text.h"
 #include "ui/console.h"
@@ -35,13 +36,24 @@ const char* const target_help[3] = {
 
 bool is_marked(int k) { return list_entry(target_list, k)[0] == mark_chosen; }
 
+int marked_entries() {
+  int marked = 0;
+  for (int k = 0; k < target_list.count; ++k) marked += is_marked(k);
+  return marked;
+}
+
+// The marks never promise more targets than the list holds: a 51st mark
+// is refused with the bell, and so is unmarking one of more than 51 entries
+// after A, which would leave more marks than targets.
 void toggle_current_mark() {
   if (target_list.count == 0) return;
   char* entry = list_entry(target_list, target_list.current);
   if (entry[0] == mark_chosen) {
+    if (all_marked && marked_entries() - 1 > max_targets) return sound_bell();
     entry[0] = ' ';
     all_marked = 0;
   } else {
+    if (marked_entries() >= max_targets) return sound_bell();
     entry[0] = mark_chosen;
   }
 }
@@ -52,7 +64,8 @@ void mark_every_entry(char mark) {
   draw_page(target_list, page_top(target_list), true);
 }
 
-// Only the first max_targets entries of the list can become targets.
+// The marked entries in list order; there are at most max_targets of them
+// unless A marked them all.
 void rebuild_target_list() {
   program.target_count = 0;
   copy_to_slot(program.targets[0], "NONE");
@@ -61,7 +74,7 @@ void rebuild_target_list() {
     program.target_count = 1;
     return;
   }
-  for (int k = 0; k < target_list.count && k < max_targets; ++k) {
+  for (int k = 0; k < target_list.count && program.target_count < max_targets; ++k) {
     if (!is_marked(k)) continue;
     char name[longest_listed_name + 1];
     entry_file_name(list_entry(target_list, k) + target_name_position, name);
