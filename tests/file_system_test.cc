@@ -56,6 +56,11 @@ TEST_F(FileSystem, ResolvesExactNameFirstThenFirstCaseVariantInByteOrder) {
   write_file("mode2.mod", {3});
   std::filesystem::create_directory("sub");
   write_file("sub/MODE3.MOD", {4});
+  // Under a name that is not an ordinary file: the ordinary case variant.
+  write_file("Hide.mod", {5});
+  std::filesystem::create_directory("HIDE.MOD");
+  ASSERT_EQ(symlink("MODE1.MOD", "hide.mod"), 0);
+  std::filesystem::create_directory("onlydir.mod");
   struct {
     const char* asked;
     const char* on_disk;
@@ -69,6 +74,9 @@ TEST_F(FileSystem, ResolvesExactNameFirstThenFirstCaseVariantInByteOrder) {
       {"SUB/missing.mod", "sub/missing.mod"},
       {"SUB/nowhere/x.mod", "sub/nowhere/x.mod"},
       {"MODE1.MOD/x.mod", "MODE1.MOD/x.mod"},  // a file is never taken for a directory
+      {"HIDE.MOD", "Hide.mod"},                // a directory does not hide it
+      {"hide.mod", "Hide.mod"},                // nor does a link
+      {"ONLYDIR.MOD", "ONLYDIR.MOD"},          // no ordinary file: the name as typed
   };
   for (const auto& c : cases) {
     char out[64];

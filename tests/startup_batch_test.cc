@@ -99,3 +99,57 @@ TEST_F(StartupBatch, FiftyTargetsAtMost) {
 }
 
 }  // namespace
+
+namespace {
+
+// A directory, a link or a FIFO under the name as typed never hides the
+// ordinary file that differs from it only in case: the plain name reaches
+// the same file as a wildcard would, for target, template and source alike.
+TEST_F(StartupBatch, AnotherKindOfFileNeverHidesTheOrdinaryCaseVariant) {
+  bytes t = patterned(518, 2), elsewhere = patterned(518, 3);
+  put("a.mod", t);
+  std::filesystem::create_directory(dir + "/A.mod");
+  put("elsewhere.mod", elsewhere);
+  std::filesystem::create_symlink("elsewhere.mod", dir + "/B.mod");
+  put("b.mod", t);
+  ASSERT_EQ(mkfifo((dir + "/C.mod").c_str(), 0666), 0);
+  put("c.mod", t);
+  std::filesystem::rename(dir + "/korvalen.mct", dir + "/tmpl.mct");
+  std::filesystem::create_directory(dir + "/TMPL.mct");
+  std::filesystem::rename(dir + "/mode1.mod", dir + "/src.mod");
+  std::filesystem::create_symlink("elsewhere.mod", dir + "/SRC.mod");
+  program_run run = korvalen({"-d", "-t", "TMPL", "-s", "SRC", "A", "B", "C"});
+  EXPECT_EQ(run.output, "\nFilename = A.mod\n" + done_line("a.mod") + "\nFilename = B.mod\n" +
+                            done_line("b.mod") + "\nFilename = C.mod\n" + done_line("c.mod"));
+  for (const char* name : {"a.mod", "b.mod", "c.mod"})
+    EXPECT_EQ(read_file(dir + "/" + name), cloned(t, source, mask)) << name;
+  EXPECT_EQ(read_file(dir + "/elsewhere.mod"), elsewhere);
+}
+
+// A name that begins with a dot is tested by its size as any other name is:
+// a target, a source, a template of the wrong size is refused, a legacy
+// template is upgraded.
+TEST_F(StartupBatch, AHiddenNameGetsTheSameSizeTests) {
+  bytes t = patterned(518, 2), notes = patterned(5000, 3), music = patterned(600, 4);
+  put(".t.mod", t);
+  put(".music.mod", music);
+  put(".notes.mct", notes);
+  put(".short.mod", patterned(517, 5));
+  EXPECT_EQ(korvalen({"-d", "-t", ".notes.mct"}).output, "\n.notes.mct is not a valid template file.\n");
+  EXPECT_EQ(korvalen({"-d", "-s", ".short.mod"}).output, "\n.short.mod is not a valid source file.\n");
+  program_run run = korvalen({"-d", ".music", ".t"});
+  EXPECT_EQ(run.output, "\n.music.mod is not a valid mode file.\n\nFilename = .t.mod\n" + done_line(".t.mod"));
+  EXPECT_EQ(read_file(dir + "/.t.mod"), cloned(t, source, mask));
+  EXPECT_EQ(read_file(dir + "/.music.mod"), music);
+  EXPECT_EQ(read_file(dir + "/.notes.mct"), notes);
+
+  bytes legacy = current_template(bytes(518, 1));
+  legacy.resize(568);
+  put(".old.mct", legacy);
+  EXPECT_EQ(korvalen({"-d", "-t", ".old.mct"}).output, "");
+  bytes upgraded = legacy;
+  upgraded.resize(618, 0);
+  EXPECT_EQ(read_file(dir + "/.old.mct"), upgraded);
+}
+
+}  // namespace

@@ -16,3 +16,7 @@ struct listed_file {
 
 // Empty when the directory cannot be read.
 std::vector<listed_file> list_matching_files(const char* dir, const char* bare_pattern);
+
+// The size of the ordinary file at path, judged by itself (a link is not
+// one); false when path names no ordinary file.
+bool ordinary_file_size(const char* path, uint64_t* size);

@@ -1,6 +1,7 @@
 // The directory search: the pattern split into its directory part (resolved
 // without regard to case) and its bare pattern, the matches sorted by name
-// in byte order, then handed out one at a time through found_file.
+// in byte order, then handed out one at a time through found_file; and the
+// search for the one file a plain name opens.
 #include "core/directory_search.h"
 
 #include <algorithm>
@@ -53,4 +54,18 @@ bool find_next_file() {
     return true;
   }
   return false;
+}
+
+bool find_named_file(const char* name) {
+  if (std::strpbrk(name, "?*")) return find_first_file(name);
+  matches.clear();
+  next_match = 0;
+  char opened[found_path_slot];
+  uint64_t size;
+  if (!resolve_name(name, opened, sizeof opened) || !ordinary_file_size(opened, &size)) return false;
+  const char* slash = std::strrchr(opened, '/');
+  if (!copy_to_slot(found_file.name, slash ? slash + 1 : opened)) return false;
+  std::memcpy(found_file.path, opened, sizeof opened);
+  found_file.size = size_32(size);
+  return true;
 }

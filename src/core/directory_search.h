@@ -27,9 +27,11 @@ bool find_first_file(const char* pattern);
 bool find_next_file();
 
 // Searches for the one file that opening name would reach (the exact name
-// first, then the first case variant), so that its size is tested and not a
-// case variant's beside it; false when that file is not an ordinary one. A
-// name with "?" or "*" is searched as a pattern: its first match.
+// when it is an ordinary file, else the first ordinary case variant), so
+// that its size is tested and not a case variant's beside it; false when no
+// ordinary file answers. A name the user typed is found whether or not it
+// begins with a dot. A name with "?" or "*" is searched as a pattern: its
+// first match.
 bool find_named_file(const char* name);
 
 // True when name matches pattern ("?" and "*", case ignored). Pure.

@@ -1,6 +1,6 @@
-// The matching ordinary files of a directory over opendir/readdir; only
-// names that match are looked at, and a link is judged by itself, never by
-// what it points to.
+// The matching ordinary files of a directory over opendir/readdir, and the
+// size of one named ordinary file; only names that match are looked at, and
+// a link is judged by itself, never by what it points to.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,4 +21,11 @@ std::vector<listed_file> list_matching_files(const char* dir, const char* bare_p
   }
   closedir(d);
   return files;
+}
+
+bool ordinary_file_size(const char* path, uint64_t* size) {
+  struct stat st;
+  if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *size = static_cast<uint64_t>(st.st_size);
+  return true;
 }

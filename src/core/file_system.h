@@ -1,8 +1,10 @@
 // The file layer between the program and the platform: open for update,
 // create, positioned reads and writes, close, and the safe replacement of a
 // whole file. Names resolve as on the simulator's file system: the exact name
-// first, then the first name in directory order that matches it without
-// regard to case. Symbolic links are never followed.
+// when it is an ordinary file, else the first ordinary file in byte order
+// whose name matches it without regard to case (a directory, link or FIFO
+// never hides one). A mode file or template that is a symbolic link is never
+// opened or written; a linked directory in a path is followed.
 #pragma once
 
 #include <cstddef>

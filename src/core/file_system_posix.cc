@@ -47,8 +47,8 @@ void split_name(const char* name, char* dir, char* prefix, const char** bare) {
 }
 
 // The first entry of dir in byte order whose name equals the n bytes at name
-// without regard to case, a directory when directory is true; false when
-// none does.
+// without regard to case: a directory (a link to one counts) when directory
+// is true, else an ordinary file (never a link); false when none does.
 bool first_case_variant(const char* dir, const char* name, size_t n, bool directory, char* found,
                         size_t found_size) {
   DIR* d = opendir(dir);
@@ -58,7 +58,8 @@ bool first_case_variant(const char* dir, const char* name, size_t n, bool direct
     if (std::strlen(e->d_name) != n || !same_text_ignoring_case(e->d_name, name, n)) continue;
     if (have && std::strcmp(e->d_name, found) >= 0) continue;
     struct stat st;
-    if (directory && (fstatat(dirfd(d), e->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode))) continue;
+    if (fstatat(dirfd(d), e->d_name, &st, directory ? 0 : AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (directory ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) continue;
     have = copy_to_slot(found, found_size, e->d_name) || have;
   }
   closedir(d);
@@ -70,18 +71,21 @@ bool is_directory(const char* path) {
   return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Resolves name into out and reports the file's lstat; exists is false when
-// no file stands under the name or any of its case variants.
+// Resolves name into out and reports the file's lstat: the name as typed
+// when it is an ordinary file, else the first ordinary file among its case
+// variants, else the name itself (its directories resolved), which may then
+// be missing (exists false) or something other than an ordinary file.
 bool resolve_with_status(const char* name, char* out, size_t out_size, struct stat* st,
                          bool* exists) {
   *exists = lstat(name, st) == 0;
-  if (*exists || std::strlen(name) >= path_size) return copy_to_slot(out, out_size, name);
+  if ((*exists && S_ISREG(st->st_mode)) || std::strlen(name) >= path_size)
+    return copy_to_slot(out, out_size, name);
   char resolved[path_size];
   copy_to_slot(resolved, name);
   resolve_directory_part(resolved);
   name = resolved;
   *exists = lstat(name, st) == 0;
-  if (*exists) return copy_to_slot(out, out_size, name);
+  if (*exists && S_ISREG(st->st_mode)) return copy_to_slot(out, out_size, name);
   char dir[path_size], prefix[path_size], found[NAME_MAX + 1];
   const char* bare;
   split_name(name, dir, prefix, &bare);
