@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,17 @@ TEST_F(Menu, FailedSaveRingsTheBellAndTheMenuGoesOn) {
   EXPECT_EQ(keys_left(), 0u);
   EXPECT_FALSE(file_exists("missing.mod"));
   EXPECT_EQ(screen_text(), menu_screen(short_items("korvalen.mct", "missing.mod", "NONE")));
+
+  std::filesystem::create_directory("ro");
+  chmod("ro", 0555);
+  copy_to_slot(program.template_name, "ro/t.mct");
+  EXPECT_EQ(run_menu(keys("3x")), still_open);
+  EXPECT_EQ(bells_rung(), 1);
+  EXPECT_EQ(run_menu(keys("4ro/n\rx")), still_open);
+  EXPECT_EQ(bells_rung(), 1);
+  EXPECT_STREQ(program.template_name, "ro/n.mct");
+  EXPECT_FALSE(file_exists("ro/t.mct"));
+  EXPECT_FALSE(file_exists("ro/n.mct"));
 }
 
 // Item 8's files: a and b are mode files, x.mod is 600 bytes, q* matches

@@ -216,7 +216,6 @@ TEST_F(Faults, SourceChangedSinceTheScanIsNotRewritten) {
     program.source_image[0] = 0x77;  // a value stepped in the editor
     use_headless_console({});
     EXPECT_FALSE(save_source_mode()) << length;
-    EXPECT_EQ(bells_rung(), 1) << length;
     EXPECT_EQ(file_size("s.mod"), static_cast<long>(length));
     EXPECT_EQ(read_file("s.mod"), changed) << length;
     forget_list(source_list);

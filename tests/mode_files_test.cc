@@ -1,6 +1,6 @@
 // Mode and template files on disk: the 618-byte format with little-endian
 // words, the legacy upgrade in place, short reads, and the writers' refusals
-// (bell, false, file as it was).
+// (false and the file as it was, nothing printed: the bell is the caller's).
 #include "core/mode_files.h"
 
 #include <sys/stat.h>
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "cli/startup_steps.h"
 #include "core/file_system.h"
 #include "core/program_exit.h"
 #include "core/program_state.h"
@@ -100,7 +101,7 @@ TEST_F(ModeFiles, UpgradeExtendsALegacyTemplateInPlace) {
   write_file("OLD.MCT", legacy);
   chmod("OLD.MCT", 0640);
   for (int16_t& f : program.window_flags) f = 99;
-  upgrade_legacy_template("old.mct");
+  ASSERT_TRUE(upgrade_legacy_template("old.mct"));
 
   bytes after = read_file("OLD.MCT");
   ASSERT_EQ(after.size(), 618u);
@@ -131,11 +132,12 @@ bytes unupgradable_legacy_templates() {
 
 }  // namespace
 
-TEST_F(ModeFiles, UpgradeThatCannotReadOrRewriteEndsWithTheMessage) {
+// At start-up such a template ends the run with its message.
+TEST_F(ModeFiles, StartupEndsOnALegacyTemplateItCannotUpgrade) {
   bytes legacy = unupgradable_legacy_templates();
-  for (const char* name : {"locked.mct", "ro/t.mct", "missing.mct"}) {
+  for (const char* name : {"locked.mct", "ro/t.mct"}) {
     try {
-      upgrade_legacy_template(name);
+      test_template_on_disk(name);
       ADD_FAILURE() << name << " did not end the program";
     } catch (const program_ended& e) {
       EXPECT_EQ(e.status, 0);
@@ -148,12 +150,12 @@ TEST_F(ModeFiles, UpgradeThatCannotReadOrRewriteEndsWithTheMessage) {
 
 // The template picker's form: a failure leaves the program state and the
 // file as they were, also when the file was read before its rewrite failed.
-TEST_F(ModeFiles, TryUpgradeThatFailsLeavesStateAndFileAsTheyWere) {
+TEST_F(ModeFiles, UpgradeThatFailsLeavesStateAndFileAsTheyWere) {
   bytes legacy = unupgradable_legacy_templates();
   std::memset(program.clone_mask, 9, sizeof program.clone_mask);
   for (int16_t& f : program.window_flags) f = 7;
   for (const char* name : {"locked.mct", "ro/t.mct", "missing.mct"}) {
-    EXPECT_FALSE(try_upgrade_legacy_template(name)) << name;
+    EXPECT_FALSE(upgrade_legacy_template(name)) << name;
     EXPECT_EQ(mask_in_memory(), bytes(mode_size, 9)) << name;
     EXPECT_EQ(flags_in_memory(), std::vector<int16_t>(flag_count, 7)) << name;
   }
@@ -178,7 +180,7 @@ TEST_F(ModeFiles, SaveTemplateLeaves618BytesOverAnyLength) {
   }
 }
 
-TEST_F(ModeFiles, SaveTemplateRefusalRingsTheBellAndKeepsTheOldFile) {
+TEST_F(ModeFiles, SaveTemplateRefusalKeepsTheOldFile) {
   bytes old_content = template_image();
   write_file("locked.mct", old_content);
   chmod("locked.mct", 0444);
@@ -197,9 +199,8 @@ TEST_F(ModeFiles, SaveTemplateRefusalRingsTheBellAndKeepsTheOldFile) {
     if (c.disk_full) positioned_write = failing_write;
     EXPECT_FALSE(save_template()) << c.name;
     positioned_write = platform_positioned_write;
-    EXPECT_EQ(take_captured_output(), "\a") << c.name;
   }
-  EXPECT_EQ(bells_rung(), 4);
+  EXPECT_EQ(take_captured_output(), "");
   for (const char* name : {"locked.mct", "ro/t.mct", "full.mct"}) EXPECT_EQ(read_file(name), old_content);
   EXPECT_FALSE(file_exists("ro/new.mct"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 3);
@@ -217,7 +218,7 @@ TEST_F(ModeFiles, CreateEmptyTemplateZeroesTheStateEvenWhenRefused) {
     for (int16_t f : program.window_flags) EXPECT_EQ(f, 0);
   }
   EXPECT_EQ(read_file("new.mct"), bytes(618, 0));
-  EXPECT_EQ(bells_rung(), 1);
+  EXPECT_EQ(take_captured_output(), "");
 }
 
 TEST_F(ModeFiles, SaveSourceModeRewritesTheExistingFileOnly) {
@@ -245,5 +246,5 @@ TEST_F(ModeFiles, SaveSourceModeRewritesTheExistingFileOnly) {
   positioned_write = failing_write;
   copy_to_slot(program.source_name, "MODE1.MOD");
   EXPECT_FALSE(save_source_mode());
-  EXPECT_EQ(take_captured_output(), "\a\a\a\a\a");
+  EXPECT_EQ(take_captured_output(), "");
 }

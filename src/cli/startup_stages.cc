@@ -21,7 +21,9 @@ bool menu_asked_for_new_template = false;
 void test_template_on_disk(const char* name) {
   if (!find_named_file(name)) return;
   if (found_file.size == legacy_template_size) {
-    upgrade_legacy_template(name);
+    if (upgrade_legacy_template(name)) return;
+    print_at_cursor("\nUnable to read template file (%s). ", name);
+    end_program(0);
   } else if (found_file.size != template_size) {
     print_at_cursor("\n%s is not a valid template file.\n", name);
     end_program(0);
@@ -35,7 +37,7 @@ void load_template_stage() {
   print_at_cursor("\nUnable to read template file (%s). Create? (y/n) : ", program.template_name);
   int key = read_key_echo();
   if (key != 'y' && key != 'Y') end_program(0);
-  create_empty_template();
+  if (!create_empty_template()) refuse();
   menu_asked_for_new_template = program.menu_enabled == 0;
   program.menu_enabled = 1;
 }

@@ -1,4 +1,4 @@
-// The six file operations of mode and template files. A template travels as
+// The file operations of mode and template files. A template travels as
 // one 618-byte image: the clone mask, then the flags as little-endian words.
 // Reads fill that image over the program's current values, so a short read
 // changes only what it read; writes build it whole and replace the file.
@@ -8,9 +8,7 @@
 #include <cstring>
 
 #include "core/file_system.h"
-#include "core/program_exit.h"
 #include "core/program_state.h"
-#include "ui/console.h"
 
 namespace {
 
@@ -46,19 +44,7 @@ bool write_template(const char* name) {
   return replace_file(name, image, sizeof image);
 }
 
-[[noreturn]] void unable_to_read_template(const char* name) {
-  print_at_cursor("\nUnable to read template file (%s). ", name);
-  end_program(0);
-}
-
-bool refuse() {
-  sound_bell();
-  return false;
-}
-
 }  // namespace
-
-void sound_bell() { put_char(7); }
 
 bool load_template(const char* name) {
   file_ref f = open_for_update(name);
@@ -68,7 +54,7 @@ bool load_template(const char* name) {
   return true;
 }
 
-bool try_upgrade_legacy_template(const char* name) {
+bool upgrade_legacy_template(const char* name) {
   file_ref f = open_for_update(name);
   if (f < 0) return false;
   uint8_t mask[mode_size];
@@ -84,14 +70,7 @@ bool try_upgrade_legacy_template(const char* name) {
   return false;
 }
 
-void upgrade_legacy_template(const char* name) {
-  if (!try_upgrade_legacy_template(name)) unable_to_read_template(name);
-}
-
-bool save_template() {
-  if (!write_template(program.template_name)) return refuse();
-  return true;
-}
+bool save_template() { return write_template(program.template_name); }
 
 bool create_empty_template() {
   std::memset(program.clone_mask, 0, sizeof program.clone_mask);
@@ -109,15 +88,14 @@ bool load_source_mode(const char* name) {
 
 bool save_source_mode() {
   file_ref f = open_for_update(program.source_name);
-  if (f < 0) return refuse();
+  if (f < 0) return false;
   // A file that is no longer a mode file is not made into one, nor has its
   // start overwritten.
   if (file_length(f) != mode_size) {
     close_file(f);
-    return refuse();
+    return false;
   }
   bool written = write_at(f, 0, program.source_image, mode_size);
   bool closed = close_file(f);
-  if (!written || !closed) return refuse();
-  return true;
+  return written && closed;
 }

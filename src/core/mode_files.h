@@ -1,5 +1,6 @@
-// The mode file and template file formats and the six operations that move
-// them between disk and the program state. A mode file is 518 bytes; a
+// The mode file and template file formats and the operations that move them
+// between disk and the program state. Each returns whether it succeeded; the
+// bell and the messages are the callers'. A mode file is 518 bytes; a
 // template is the 518-byte clone mask and 50 little-endian flag words (618
 // bytes); a legacy template has 25 words (568 bytes) and is upgraded in place.
 #pragma once
@@ -11,13 +12,9 @@ bool load_template(const char* name);
 // Upgrades a 568-byte template in place to 618 bytes and leaves it in the
 // program state; false, with the state and the file as they were, when it
 // cannot be opened or rewritten.
-bool try_upgrade_legacy_template(const char* name);
+bool upgrade_legacy_template(const char* name);
 
-// The same at start-up: a template that cannot be upgraded ends the program
-// with its message.
-void upgrade_legacy_template(const char* name);
-
-// Writes template_name (618 bytes); false after the bell.
+// Writes template_name (618 bytes); false when it is refused.
 bool save_template();
 
 // Zeroes mask and flags, then saves them as save_template does.
@@ -27,8 +24,5 @@ bool create_empty_template();
 bool load_source_mode(const char* name);
 
 // Writes source_image back into the existing source_name when it is still a
-// 518-byte file; false after the bell.
+// 518-byte file; false when it is refused.
 bool save_source_mode();
-
-// The bell: character 7 on standard output (through the console).
-void sound_bell();

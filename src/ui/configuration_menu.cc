@@ -44,13 +44,17 @@ bool act_on(int key) {
   switch (key) {
     case '1': edit_template_windows(); break;
     case '2': pick_template_file(); break;
-    case '3': save_template(); return false;
+    case '3':
+      if (!save_template()) refuse();
+      return false;
     case '4':
       ask_new_template_name();
-      save_template();
+      if (!save_template()) refuse();
       break;
     case '5': pick_source_mode(); break;
-    case '6': save_source_mode(); return false;
+    case '6':
+      if (!save_source_mode()) refuse();
+      return false;
     case '7': pick_target_modes(); break;
     case '8':
       if (program.target_count == 0) return false;

@@ -225,6 +225,8 @@ void set_video_mode(int mode) {
   cursor_x = cursor_y = 1;
 }
 
+void refuse() { put_char(7); }
+
 int read_key() {
   if (held_scan >= 0) {
     int scan = held_scan;

@@ -82,6 +82,9 @@ constexpr int whole_screen_bytes = screen_width * screen_height * 2;
 // rectangle's cells, then the attribute, window and cursor of state.
 void restore_screen_state(const screen_state& state, int left, int top, int right, int bottom,
                           const uint8_t* buffer);
+// The bell that tells the user an action was refused (a save that failed).
+void refuse();
+
 int read_key();
 int read_key_echo();
 bool key_waiting();

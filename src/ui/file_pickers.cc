@@ -23,7 +23,7 @@ bool upgrade_on_disk_only(const char* path) {
   int16_t flags[flag_count];
   std::memcpy(mask, program.clone_mask, sizeof mask);
   std::memcpy(flags, program.window_flags, sizeof flags);
-  bool upgraded = try_upgrade_legacy_template(path);
+  bool upgraded = upgrade_legacy_template(path);
   std::memcpy(program.clone_mask, mask, sizeof mask);
   std::memcpy(program.window_flags, flags, sizeof flags);
   return upgraded;
