@@ -49,11 +49,11 @@ void toggle_current_mark() {
   if (target_list.count == 0) return;
   char* entry = list_entry(target_list, target_list.current);
   if (entry[0] == mark_chosen) {
-    if (all_marked && marked_entries() - 1 > max_targets) return sound_bell();
+    if (all_marked && marked_entries() - 1 > max_targets) return refuse();
     entry[0] = ' ';
     all_marked = 0;
   } else {
-    if (marked_entries() >= max_targets) return sound_bell();
+    if (marked_entries() >= max_targets) return refuse();
     entry[0] = mark_chosen;
   }
 }
