@@ -1,13 +1,12 @@
 // The stages after the scan: the template (upgrade, load or the offer to
 // create it), the source mode, and the hand-over to the menu or the batch
 // run over the target list.
+#include "cli/batch_run.h"
 #include "cli/startup_steps.h"
-#include "core/clone_engine.h"
 #include "core/directory_search.h"
 #include "core/mode_files.h"
 #include "core/program_exit.h"
 #include "core/program_state.h"
-#include "ui/clone_lines.h"
 #include "ui/configuration_menu.h"
 #include "ui/console.h"
 
@@ -64,9 +63,5 @@ void hand_over() {
     }
     run_configuration_menu();
   }
-  for (int j = 0; j < program.target_count; ++j) {
-    print_at_cursor("\nFilename = %s\n", program.targets[j]);
-    clone_into_pattern(program.targets[j], print_clone_outcome);
-  }
-  end_program(0);
+  run_batch();
 }

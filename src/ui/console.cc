@@ -227,6 +227,8 @@ void set_video_mode(int mode) {
 
 void refuse() { put_char(7); }
 
+void present_console() { present_now(); }
+
 int read_key() {
   if (held_scan >= 0) {
     int scan = held_scan;

@@ -85,6 +85,9 @@ void restore_screen_state(const screen_state& state, int left, int top, int righ
 // The bell that tells the user an action was refused (a save that failed).
 void refuse();
 
+// Shows the console as it stands: the full screen presented to the
+// terminal, the plain stream's text flushed to standard output.
+void present_console();
 int read_key();
 int read_key_echo();
 bool key_waiting();

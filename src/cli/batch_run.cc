@@ -1,0 +1,28 @@
+#include "cli/batch_run.h"
+
+#include "cli/batch_signals.h"
+#include "core/clone_engine.h"
+#include "core/program_exit.h"
+#include "core/program_state.h"
+#include "ui/clone_lines.h"
+#include "ui/console.h"
+
+namespace {
+
+void show_and_go_on(const clone_outcome& outcome) {
+  print_clone_outcome(outcome);
+  present_console();
+  if (ending_signal_arrived()) end_program(0);
+}
+
+}  // namespace
+
+void run_batch() {
+  hold_ending_signals();
+  for (int j = 0; j < program.target_count; ++j) {
+    if (ending_signal_arrived()) end_program(0);
+    print_at_cursor("\nFilename = %s\n", program.targets[j]);
+    clone_into_pattern(program.targets[j], show_and_go_on);
+  }
+  end_program(0);
+}

@@ -1,0 +1,185 @@
+// Batch runs that are stopped or lose their reader: the built program over
+// a directory of many targets, its output on a pipe that is closed early or
+// kept full, or on a log file, and a signal sent mid-run. Afterwards every
+// target must be wholly old or wholly new, and the log must name the new ones.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "startup_fixture.h"
+
+namespace {
+
+constexpr const char* target_pattern = "T*.mod";
+
+class BatchInterrupt : public StartupRun {
+ protected:
+  bytes source = patterned(518, 1);
+  bytes mask = bytes(518, 0);
+  std::vector<std::string> names;
+  std::vector<bytes> old_images;
+
+  // count targets T0000.MOD and on, each with its own bytes, and a mask of
+  // three separate runs, so that a target cut short between them shows.
+  void put_targets(int count) {
+    for (int k : {0, 1, 200, 400, 517}) mask[k] = 1;
+    put("korvalen.mct", current_template(mask));
+    put("mode1.mod", source);
+    for (int i = 0; i < count; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "T%04d.MOD", i);
+      names.push_back(name);
+      old_images.push_back(patterned(518, static_cast<uint8_t>(i % 200 + 2)));
+      put(name, old_images.back());
+    }
+  }
+
+  // Starts korvalen -d over the targets with standard output on out_fd and
+  // standard input empty, its signals as a shell leaves them.
+  pid_t start(int out_fd) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      signal(SIGPIPE, SIG_DFL);
+      int null_fd = open("/dev/null", O_RDONLY);
+      dup2(null_fd, 0);
+      dup2(out_fd, 1);
+      for (int fd = 3; fd < 1024; ++fd) close(fd);
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      execl(KORVALEN_BINARY, KORVALEN_BINARY, "-d", target_pattern, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return pid;
+  }
+
+  static int exit_status(pid_t pid) {
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  }
+
+  // The targets that are new; a target that is neither old nor new fails.
+  std::set<std::string> new_targets() {
+    std::set<std::string> written;
+    for (size_t i = 0; i < names.size(); ++i) {
+      bytes now = read_file(dir + "/" + names[i]);
+      if (now == cloned(old_images[i], source, mask)) {
+        written.insert(names[i]);
+      } else {
+        EXPECT_EQ(now, old_images[i]) << names[i] << " is part old, part new";
+      }
+    }
+    return written;
+  }
+
+  // The names that the log's "Done!" lines carry, in order.
+  static std::vector<std::string> done_names(const std::string& log) {
+    std::vector<std::string> out;
+    const std::string done = " Done!\n";
+    for (size_t at = log.find("Mode File "); at != std::string::npos; at = log.find("Mode File ", at)) {
+      at += 10;
+      size_t end = log.find(done, at);
+      if (end == std::string::npos) break;
+      out.push_back(log.substr(at, end - at));
+    }
+    return out;
+  }
+};
+
+std::string read_all(int fd) {
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) out.append(buf, static_cast<size_t>(n));
+  return out;
+}
+
+}  // namespace
+
+// korvalen -d 'T*.mod' | head -1: the reader goes after the first line, and
+// the run still writes every target and ends with status 0.
+TEST_F(BatchInterrupt, AReaderThatGoesAwayDoesNotStopTheRun) {
+  put_targets(2000);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t pid = start(out[1]);
+  close(out[1]);
+  char c;
+  while (read(out[0], &c, 1) == 1 && c != '\n') {
+  }
+  close(out[0]);
+  EXPECT_EQ(exit_status(pid), 0);
+  EXPECT_EQ(new_targets().size(), names.size());
+}
+
+// A signal that ends a run takes effect between targets: the run ends with
+// status 0, and the lines that reached the reader name exactly the targets
+// written. The output pipe is kept full, so the signal arrives mid-run.
+TEST_F(BatchInterrupt, EndingSignalsTakeEffectBetweenTargets) {
+  put_targets(300);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                  SIGXCPU}) {
+    for (size_t i = 0; i < names.size(); ++i) put(names[i], old_images[i]);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    fcntl(out[0], F_SETPIPE_SZ, 4096);  // 300 lines cannot fit in it
+    pid_t pid = start(out[1]);
+    close(out[1]);
+    std::string log;
+    char buf[256];
+    while (log.find("Done!") == std::string::npos) {
+      ssize_t n = read(out[0], buf, sizeof buf);
+      ASSERT_GT(n, 0) << strsignal(sig);
+      log.append(buf, static_cast<size_t>(n));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the pipe fills
+    kill(pid, sig);
+    log += read_all(out[0]);
+    close(out[0]);
+    EXPECT_EQ(exit_status(pid), 0) << strsignal(sig);
+    std::vector<std::string> logged = done_names(log);
+    std::set<std::string> written = new_targets();
+    EXPECT_LT(written.size(), names.size()) << strsignal(sig) << ": the run was not stopped";
+    EXPECT_EQ(std::set<std::string>(logged.begin(), logged.end()), written) << strsignal(sig);
+    EXPECT_EQ(log.back(), '\n') << strsignal(sig);
+  }
+}
+
+// kill -9 mid-run with the log in a file: every target is wholly old or
+// wholly new, and the log names every new one, except at most the one whose
+// line was still to come when the run was killed.
+TEST_F(BatchInterrupt, KillNineLeavesNoTornTargetAndTheLogNamesTheWrittenOnes) {
+  put_targets(4000);
+  std::string log_path = dir + ".log";
+  int log_fd = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(log_fd, 0);
+  pid_t pid = start(log_fd);
+  close(log_fd);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (file_size(log_path) < 200 * 50 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  kill(pid, SIGKILL);
+  EXPECT_EQ(exit_status(pid), 128 + SIGKILL);
+  bytes log_bytes = read_file(log_path);
+  std::remove(log_path.c_str());
+  std::vector<std::string> logged = done_names(std::string(log_bytes.begin(), log_bytes.end()));
+  std::set<std::string> written = new_targets();
+  ASSERT_LT(written.size(), names.size()) << "the run ended before the kill";
+  // Targets are written in name order; the logged ones are the first of them.
+  ASSERT_LE(logged.size(), written.size());
+  EXPECT_LE(written.size() - logged.size(), 1u);
+  EXPECT_EQ(logged, std::vector<std::string>(names.begin(), names.begin() + logged.size()));
+  for (const std::string& name : logged) EXPECT_TRUE(written.count(name)) << name;
+}
