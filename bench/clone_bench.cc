@@ -27,8 +27,8 @@
 #include "core/clone_engine.h"
 #include "core/program_state.h"
 #include "core/template_windows.h"
+#include "headless_console.h"
 #include "ui/clone_lines.h"
-#include "ui/headless_console.h"
 
 namespace {
 

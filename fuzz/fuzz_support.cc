@@ -12,7 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/program_exit.h"
+#include "ui/program_exit.h"
 
 namespace {
 

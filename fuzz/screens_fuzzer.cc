@@ -22,14 +22,14 @@
 #include "core/file_system.h"
 #include "core/mode_files.h"
 #include "core/program_state.h"
-#include "core/program_exit.h"
 #include "core/slot_text.h"
 #include "fuzz_support.h"
+#include "headless_console.h"
 #include "ui/configuration_menu.h"
 #include "ui/console.h"
 #include "ui/console_backend.h"
-#include "ui/headless_console.h"
 #include "ui/pickers.h"
+#include "ui/program_exit.h"
 #include "ui/window_editor.h"
 
 namespace {

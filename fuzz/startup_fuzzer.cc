@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "cli/startup.h"
-#include "core/program_exit.h"
 #include "core/program_state.h"
 #include "fuzz_support.h"
-#include "ui/headless_console.h"
+#include "headless_console.h"
+#include "ui/program_exit.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "clone_outcome.h"
 #include "core/file_system.h"
 #include "core/program_state.h"
 #include "core/template_windows.h"
-#include "clone_outcome.h"
+#include "headless_console.h"
 #include "test_support.h"
 #include "ui/clone_lines.h"
-#include "ui/headless_console.h"
 
 namespace {
 

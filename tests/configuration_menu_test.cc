@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "clone_outcome.h"
-#include "core/program_exit.h"
 #include "core/program_state.h"
 #include "core/slot_text.h"
 #include "core/version.h"
+#include "headless_console.h"
 #include "picker_fixture.h"
 #include "screen_fixture.h"
 #include "ui/configuration_menu.h"
 #include "ui/console.h"
-#include "ui/headless_console.h"
+#include "ui/program_exit.h"
 
 namespace {
 

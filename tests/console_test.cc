@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "headless_console.h"
 #include "screen_fixture.h"
 #include "ui/console.h"
-#include "ui/headless_console.h"
 
 namespace {
 

@@ -19,17 +19,17 @@
 #include "core/clone_engine.h"
 #include "core/file_system.h"
 #include "core/mode_files.h"
-#include "core/program_exit.h"
 #include "core/program_state.h"
 #include "core/slot_text.h"
+#include "headless_console.h"
 #include "picker_fixture.h"
 #include "startup_fixture.h"
 #include "test_support.h"
 #include "ui/clone_lines.h"
 #include "ui/configuration_menu.h"
 #include "ui/console.h"
-#include "ui/headless_console.h"
 #include "ui/pickers.h"
+#include "ui/program_exit.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "cli/help_screen.h"
 #include "core/version.h"
+#include "headless_console.h"
 #include "ui/console.h"
-#include "ui/headless_console.h"
 
 namespace {
 

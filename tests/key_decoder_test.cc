@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "headless_console.h"
 #include "ui/console.h"
 #include "ui/console_backend.h"
-#include "ui/headless_console.h"
 #include "ui/key_decoder.h"
 
 namespace {

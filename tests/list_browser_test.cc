@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/program_state.h"
+#include "headless_console.h"
 #include "picker_fixture.h"
 #include "ui/console.h"
-#include "ui/headless_console.h"
 #include "ui/pickers.h"
 
 namespace {

@@ -11,11 +11,11 @@
 
 #include "cli/startup_steps.h"
 #include "core/file_system.h"
-#include "core/program_exit.h"
 #include "core/program_state.h"
 #include "core/slot_text.h"
+#include "headless_console.h"
 #include "test_support.h"
-#include "ui/headless_console.h"
+#include "ui/program_exit.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "core/program_state.h"
 #include "core/slot_text.h"
+#include "headless_console.h"
 #include "picker_fixture.h"
 #include "ui/console.h"
-#include "ui/headless_console.h"
 #include "ui/name_dialog.h"
 
 namespace {

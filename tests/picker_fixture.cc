@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ui/headless_console.h"
+#include "headless_console.h"
 #include "ui/pickers.h"
 
 static void forget_pickers() {

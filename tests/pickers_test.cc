@@ -10,10 +10,10 @@
 
 #include "core/program_state.h"
 #include "core/slot_text.h"
+#include "headless_console.h"
 #include "picker_fixture.h"
 #include "screen_fixture.h"
 #include "ui/console.h"
-#include "ui/headless_console.h"
 #include "ui/pickers.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/program_exit.h"
 #include "core/program_state.h"
+#include "ui/program_exit.h"
 
 void write_file(const std::string& path, const bytes& data) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

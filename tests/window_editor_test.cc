@@ -10,10 +10,10 @@
 
 #include "core/program_state.h"
 #include "core/template_windows.h"
+#include "headless_console.h"
 #include "screen_fixture.h"
 #include "test_support.h"
 #include "ui/console.h"
-#include "ui/headless_console.h"
 #include "ui/window_editor.h"
 #include "ui/window_values.h"
 

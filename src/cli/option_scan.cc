@@ -7,11 +7,11 @@
 #include "cli/startup_steps.h"
 #include "core/ascii_case.h"
 #include "core/directory_search.h"
-#include "core/program_exit.h"
 #include "core/program_state.h"
 #include "core/slot_text.h"
 #include "core/version.h"
 #include "ui/console.h"
+#include "ui/program_exit.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "cli/startup_steps.h"
 #include "core/directory_search.h"
 #include "core/mode_files.h"
-#include "core/program_exit.h"
 #include "core/program_state.h"
 #include "ui/configuration_menu.h"
 #include "ui/console.h"
+#include "ui/program_exit.h"
 
 namespace {
 

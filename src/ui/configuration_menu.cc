@@ -8,13 +8,13 @@
 
 #include "core/clone_engine.h"
 #include "core/mode_files.h"
-#include "core/program_exit.h"
 #include "core/program_state.h"
 #include "core/version.h"
 #include "ui/clone_lines.h"
 #include "ui/console.h"
 #include "ui/name_dialog.h"
 #include "ui/pickers.h"
+#include "ui/program_exit.h"
 #include "ui/window_editor.h"
 
 namespace {

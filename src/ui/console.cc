@@ -3,10 +3,10 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/program_exit.h"
 #include "ui/console_backend.h"
 #include "ui/console_format.h"
 #include "ui/console_model.h"
+#include "ui/program_exit.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/program_exit.h"
 #include "ui/console.h"
 #include "ui/console_model.h"
 #include "ui/cp437.h"
 #include "ui/key_decoder.h"
+#include "ui/program_exit.h"
 #include "ui/terminal_signals_posix.h"
 
 namespace {

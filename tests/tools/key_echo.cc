@@ -4,8 +4,8 @@
 // test can measure what one bar move sends.
 #include <cstdio>
 
-#include "core/program_exit.h"
 #include "ui/console.h"
+#include "ui/program_exit.h"
 
 namespace {
 

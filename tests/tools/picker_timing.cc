@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "headless_console.h"
 #include "ui/console.h"
-#include "ui/headless_console.h"
 #include "ui/pickers.h"
 
 static double time_one_opening() {

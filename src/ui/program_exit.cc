@@ -1,4 +1,4 @@
-#include "core/program_exit.h"
+#include "ui/program_exit.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The headless back end and the captured stream: the console driven by a
 // key script, its screen and its standard output readable by tests.
-#include "ui/headless_console.h"
+#include "headless_console.h"
 
 #include <deque>
 
