@@ -2,10 +2,10 @@
 
 #include "cli/batch_signals.h"
 #include "core/clone_engine.h"
-#include "core/program_exit.h"
 #include "core/program_state.h"
 #include "ui/clone_lines.h"
 #include "ui/console.h"
+#include "ui/program_exit.h"
 
 namespace {
 
