@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "core/file_system.h"
+#include "core/file_platform.h"
 #include "core/mode_files.h"
 #include "core/program_state.h"
 #include "core/slot_text.h"

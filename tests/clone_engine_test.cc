@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "clone_outcome.h"
-#include "core/file_system.h"
+#include "core/file_platform.h"
 #include "core/program_state.h"
 #include "core/template_windows.h"
 #include "headless_console.h"

@@ -1,7 +1,7 @@
 // The directory search and its wildcard matcher: which files are listed, in
 // what order, under what name and path, and with what size.
 #include "core/directory_search.h"
-#include "core/file_system.h"
+#include "core/file_platform.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

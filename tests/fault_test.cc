@@ -17,7 +17,7 @@
 
 #include "cli/startup.h"
 #include "core/clone_engine.h"
-#include "core/file_system.h"
+#include "core/file_platform.h"
 #include "core/mode_files.h"
 #include "core/program_state.h"
 #include "core/slot_text.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "cli/startup_steps.h"
-#include "core/file_system.h"
+#include "core/file_platform.h"
 #include "core/program_state.h"
 #include "core/slot_text.h"
 #include "headless_console.h"

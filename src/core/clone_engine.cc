@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/directory_search.h"
-#include "core/file_system.h"
+#include "core/file_platform.h"
 #include "core/program_state.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/directory_listing.h"
-#include "core/file_system.h"
+#include "core/file_platform.h"
 #include "core/slot_text.h"
 
 found_file_record found_file;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/file_system.h"
+#include "core/file_platform.h"
 #include "core/program_state.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/file_system.h"
+#include "core/file_platform.h"
 
 struct picker_list {
   char* entries;  // count + 1 slots of the picker's slot width

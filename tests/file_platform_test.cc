@@ -1,7 +1,7 @@
 // The file layer: case-insensitive name resolution, what opens for update,
 // one positioned write per write_at, and the whole-file replacement that
 // never leaves a half-written file.
-#include "core/file_system.h"
+#include "core/file_platform.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

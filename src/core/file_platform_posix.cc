@@ -2,7 +2,7 @@
 // the way the simulator's file system does, opening for update without ever
 // following a link, positioned reads and writes, and the replacement of a
 // whole file through a temporary file beside it.
-#include "core/file_system.h"
+#include "core/file_platform.h"
 
 #include <fcntl.h>
 
