@@ -57,6 +57,15 @@ TEST(WindowTable, MatchesAnIndependentListing) {
   EXPECT_EQ(uncovered, offsets_of_no_window());
 }
 
+TEST(WindowTable, EachOffsetKnowsItsWindow) {
+  for (int w = 0; w < window_count; ++w) {
+    window_bytes set = window_byte_set(w);
+    for (int i = 0; i < set.count; ++i) EXPECT_EQ(window_of_offset(set.offsets[i]), w) << set.offsets[i];
+  }
+  for (int k : offsets_of_no_window()) EXPECT_EQ(window_of_offset(k), -1) << k;
+  for (int k : {-1, 518, 100000}) EXPECT_EQ(window_of_offset(k), -1) << k;
+}
+
 TEST(WindowTable, NamesArePaddedTo55AndOutsideNumbersAreEmpty) {
   struct {
     int window;

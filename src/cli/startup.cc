@@ -1,10 +1,12 @@
 #include "cli/startup.h"
 
+#include "cli/long_commands.h"
 #include "cli/startup_steps.h"
 #include "core/program_state.h"
 #include "core/slot_text.h"
 
 int run_korvalen(int argc, char** argv) {
+  run_looking_command(argc, argv);
   program.menu_enabled = 1;
   program.target_count = 0;
   copy_to_slot(program.template_name, "korvalen.mct");

@@ -19,6 +19,10 @@ using file_ref = int;
 // the program. -1 on failure.
 file_ref open_for_update(const char* name);
 
+// Opens an existing regular file for reading only, so that a read-only file
+// can be looked at; never follows a link. -1 on failure.
+file_ref open_for_reading(const char* name);
+
 // Reads up to n bytes at offset; returns the count read (short at end of
 // file, 0 on error).
 size_t read_at(file_ref f, long offset, void* buf, size_t n);

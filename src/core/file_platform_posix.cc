@@ -132,6 +132,24 @@ int create_temp_beside(const char* prefix, const char* bare, char* temp, size_t 
   return -1;
 }
 
+// Opens the regular file name reaches with flags; for writing only when it
+// has a write permission bit.
+file_ref open_regular(const char* name, int flags, bool for_writing) {
+  char path[path_size];
+  struct stat st;
+  bool exists;
+  if (!resolve_with_status(name, path, sizeof path, &st, &exists) || !exists) return -1;
+  if (!S_ISREG(st.st_mode) || (for_writing && !has_write_bit(st.st_mode))) return -1;
+  int fd = open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat opened;
+  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 void resolve_directory_part(char* path) {
@@ -172,21 +190,9 @@ bool resolve_name(const char* name, char* out, size_t out_size) {
   return resolve_with_status(name, out, out_size, &st, &exists);
 }
 
-file_ref open_for_update(const char* name) {
-  char path[path_size];
-  struct stat st;
-  bool exists;
-  if (!resolve_with_status(name, path, sizeof path, &st, &exists) || !exists) return -1;
-  if (!S_ISREG(st.st_mode) || !has_write_bit(st.st_mode)) return -1;
-  int fd = open(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat opened;
-  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
+file_ref open_for_update(const char* name) { return open_regular(name, O_RDWR, true); }
+
+file_ref open_for_reading(const char* name) { return open_regular(name, O_RDONLY, false); }
 
 size_t read_at(file_ref f, long offset, void* buf, size_t n) {
   if (f < 0 || offset < 0) return 0;

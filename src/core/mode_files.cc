@@ -23,10 +23,7 @@ void encode_template(uint8_t* image) {
 
 void decode_template(const uint8_t* image, int flags) {
   std::memcpy(program.clone_mask, image, mode_size);
-  for (int w = 0; w < flags; ++w) {
-    uint16_t word = static_cast<uint16_t>(image[mode_size + 2 * w] | image[mode_size + 2 * w + 1] << 8);
-    program.window_flags[w] = static_cast<int16_t>(word);
-  }
+  for (int w = 0; w < flags; ++w) program.window_flags[w] = template_flag(image, w);
 }
 
 // Reads the mask and the first flags words of an open template over the
@@ -45,6 +42,10 @@ bool write_template(const char* name) {
 }
 
 }  // namespace
+
+int16_t template_flag(const uint8_t* image, int w) {
+  return static_cast<int16_t>(static_cast<uint16_t>(image[mode_size + 2 * w] | image[mode_size + 2 * w + 1] << 8));
+}
 
 bool load_template(const char* name) {
   file_ref f = open_for_update(name);

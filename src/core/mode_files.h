@@ -5,6 +5,11 @@
 // bytes); a legacy template has 25 words (568 bytes) and is upgraded in place.
 #pragma once
 
+#include <cstdint>
+
+// Flag word w of a template's bytes (the little-endian word after the mask).
+int16_t template_flag(const uint8_t* image, int w);
+
 // Reads mask and flags from name; false (state unchanged) when it does not
 // open for update.
 bool load_template(const char* name);

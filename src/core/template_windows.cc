@@ -105,6 +105,14 @@ constexpr expanded_table table = [] {
   return t;
 }();
 
+constexpr std::array<int8_t, mode_size> owner_of_offset = [] {
+  std::array<int8_t, mode_size> owner{};
+  owner.fill(-1);
+  for (const byte_range& r : window_ranges)
+    for (int k = r.first; k <= r.last; ++k) owner[k] = static_cast<int8_t>(r.window);
+  return owner;
+}();
+
 using padded_name = std::array<char, window_name_width + 1>;
 
 constexpr std::array<padded_name, window_count> padded_names = [] {
@@ -130,6 +138,10 @@ window_bytes window_byte_set(int window) {
   if (!is_window(window)) return {nullptr, 0};
   int first = table.start[window];
   return {table.offsets.data() + first, table.start[window + 1] - first};
+}
+
+int window_of_offset(int offset) {
+  return offset >= 0 && offset < mode_size ? owner_of_offset[offset] : -1;
 }
 
 void apply_window_to_mask(int16_t window) {

@@ -18,6 +18,10 @@ struct window_bytes {
 };
 window_bytes window_byte_set(int window);
 
+// The window whose byte set holds the mode-image offset; -1 for an offset
+// that belongs to no window (the title among them) or lies outside 0..517.
+int window_of_offset(int offset);
+
 // Stores the low 8 bits of window_flags[w] into every mask byte of window w;
 // nothing for numbers outside 0..32.
 void apply_window_to_mask(int16_t window);

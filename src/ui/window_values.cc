@@ -13,35 +13,17 @@ namespace {
 
 constexpr int value_width = 22;
 
-// Writes text padded with blanks to the value width, then a string end.
-void put_value_text(char* line, const char* text) {
-  std::snprintf(line + value_column, window_line_size - value_column, "%-*.*s", value_width,
-                value_width, text);
-}
-
-void format_word(char* line, const window_value& value) {
-  uint8_t byte = program.source_image[value.offset];
-  if (byte < value.word_count) put_value_text(line, value.words[byte]);
-}
-
-void format_percentage(char* line, const window_value& value) {
-  int percent = static_cast<int8_t>(program.source_image[value.offset]);
-  std::snprintf(line + value_column, window_line_size - value_column, "%3d%%%21s", percent, "");
-}
-
 // The digit bytes as stored, with the point of a frequency. A byte below
 // 32 shows as a blank: in the line's text a 0 would end the line and the
 // others would act on the cursor or ring, so the columns would not hold.
-void format_digits(char* line, const digit_field& field) {
-  char text[value_width + 1] = {};
+void digits_text(const uint8_t* image, const digit_field& field, char (&text)[value_text_size]) {
   int n = 0;
   for (int i = 0; i < field.digits; ++i) {
     if (field.digits == 5 && i == 3) text[n++] = '.';
-    uint8_t digit = program.source_image[field.offsets[i]];
+    uint8_t digit = image[field.offsets[i]];
     text[n++] = static_cast<char>(digit < 32 ? ' ' : digit);
   }
-  std::memset(text + n, ' ', value_width - n);
-  std::memcpy(line + value_column, text, value_width + 1);
+  text[n] = '\0';
 }
 
 void format_status(char* line, int16_t flag) {
@@ -51,24 +33,35 @@ void format_status(char* line, int16_t flag) {
 
 }  // namespace
 
-void format_window_value(int16_t window) {
-  if (window < 0 || window >= window_count) return;
-  char* line = window_lines[window];
+bool window_value_text(int16_t window, const uint8_t* image, char (&text)[value_text_size]) {
+  text[0] = '\0';
   const window_value& value = window_value_of(window);
   switch (value.kind) {
     case value_kind::on_off:
     case value_kind::choice:
-      format_word(line, value);
-      break;
+      if (image[value.offset] >= value.word_count) return false;
+      std::snprintf(text, sizeof text, "%s", value.words[image[value.offset]]);
+      return true;
     case value_kind::percentage:
-      format_percentage(line, value);
-      break;
+      std::snprintf(text, sizeof text, "%3d%%", static_cast<int8_t>(image[value.offset]));
+      return true;
     case value_kind::digit_field:
-      format_digits(line, *value.field);
-      break;
+      digits_text(image, *value.field, text);
+      return true;
     case value_kind::none:
-      break;
+      return false;
   }
+  return false;
+}
+
+// The value text padded with blanks to 22 characters at column 32, then the
+// status text; without a value text the name's blank tail stays.
+void format_window_value(int16_t window) {
+  if (window < 0 || window >= window_count) return;
+  char* line = window_lines[window];
+  char text[value_text_size];
+  if (window_value_text(window, program.source_image, text))
+    std::snprintf(line + value_column, window_line_size - value_column, "%-*s", value_width, text);
   format_status(line, program.window_flags[window]);
 }
 

@@ -1,0 +1,14 @@
+#include "cli/inspected_file.h"
+
+#include "core/directory_search.h"
+#include "core/file_system.h"
+
+bool read_found_file(file_bytes& bytes) {
+  size_t size = found_file.size;
+  if (size > sizeof bytes.data) return false;
+  file_ref f = open_for_reading(found_file.path);
+  if (f < 0) return false;
+  bool whole = file_length(f) == static_cast<long>(size) && read_at(f, 0, bytes.data, size) == size;
+  close_file(f);
+  return whole;
+}

@@ -1,0 +1,17 @@
+// Reading the file a directory search found, whole, for the commands that
+// only look: opened for reading alone, so a read-only file is read too, and
+// only when it still has the size the search reported.
+#pragma once
+
+#include <cstdint>
+
+#include "core/program_state.h"
+
+// Big enough for a template, the largest file the commands read.
+struct file_bytes {
+  uint8_t data[template_size];
+};
+
+// Reads found_file whole into bytes; false when it cannot be opened or no
+// longer holds exactly found_file.size bytes (at most template_size).
+bool read_found_file(file_bytes& bytes);

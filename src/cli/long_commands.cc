@@ -1,0 +1,17 @@
+// Which command that only looks at files a command line names.
+#include "cli/long_commands.h"
+
+#include <cstring>
+
+#include "ui/program_exit.h"
+#include "ui/console.h"
+
+void run_looking_command(int argc, char** argv) {
+  if (argc < 2) return;
+  if (std::strcmp(argv[1], "--show") != 0) return;
+  if (argc == 2) {
+    print_at_cursor("\n--show needs the mode files or templates to show: korvalen --show FILE...\n");
+    end_program(0);
+  }
+  run_show(argc - 2, argv + 2);
+}

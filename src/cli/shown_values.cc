@@ -1,0 +1,60 @@
+#include "cli/shown_values.h"
+
+#include <cstdio>
+
+#include "core/program_state.h"
+#include "core/template_windows.h"
+#include "ui/console.h"
+#include "ui/window_values.h"
+
+std::string shown_value(int window, const uint8_t* image) {
+  char text[value_text_size];
+  if (window_value_text(static_cast<int16_t>(window), image, text)) return text;
+  return hex_bytes(image, window_offsets(window));
+}
+
+std::string hex_bytes(const uint8_t* image, const std::vector<int>& offsets) {
+  std::string text;
+  for (int k : offsets) {
+    char byte[4];
+    std::snprintf(byte, sizeof byte, "%02X", image[k]);
+    if (!text.empty()) text += ' ';
+    text += byte;
+  }
+  return text;
+}
+
+std::vector<int> window_offsets(int window) {
+  window_bytes set = window_byte_set(window);
+  return std::vector<int>(set.offsets, set.offsets + set.count);
+}
+
+std::vector<int> title_offsets() {
+  std::vector<int> offsets;
+  for (int k = 0; k < mode_title_length; ++k) offsets.push_back(mode_title_offset + k);
+  return offsets;
+}
+
+std::string shown_title(const uint8_t* image) {
+  std::string title;
+  for (int k : title_offsets()) title += image[k] < 32 || image[k] > 127 ? ' ' : static_cast<char>(image[k]);
+  title.erase(title.find_last_not_of(' ') + 1);
+  return '"' + title + '"';
+}
+
+std::string offset_ranges(const std::vector<int>& offsets) {
+  std::string text;
+  for (size_t i = 0; i < offsets.size();) {
+    size_t last = i;
+    while (last + 1 < offsets.size() && offsets[last + 1] == offsets[last] + 1) ++last;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(offsets[i]);
+    if (last > i) text += '-' + std::to_string(offsets[last]);
+    i = last + 1;
+  }
+  return text;
+}
+
+void print_labelled(const char* indent, const char* label, const std::string& text) {
+  print_at_cursor("%s%-*.*s%s\n", indent, value_column, value_column, label, text.c_str());
+}

@@ -1,0 +1,31 @@
+// A mode image in words for the commands that only look at files: a
+// window's value as the editor shows it, or its bytes in hexadecimal where
+// it has no value text; the mode title; lists of offsets; and the one line
+// layout they share, a label column and its text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The window's value text, or its bytes in hexadecimal ("5A 03 FF") when it
+// has none (a window without a value, a byte outside its list).
+std::string shown_value(int window, const uint8_t* image);
+
+// The bytes at the offsets in hexadecimal, upper case, one blank between.
+std::string hex_bytes(const uint8_t* image, const std::vector<int>& offsets);
+
+// The window's byte set, ascending; the title's 30 offsets.
+std::vector<int> window_offsets(int window);
+std::vector<int> title_offsets();
+
+// The 30 title bytes in double quotes, a byte outside 32..127 as a blank
+// (as the pickers list it), trailing blanks left out.
+std::string shown_title(const uint8_t* image);
+
+// Ascending offsets as decimal ranges: "0-3, 181, 300-302".
+std::string offset_ranges(const std::vector<int>& offsets);
+
+// One line: indent, the label padded to the name column of the editor's
+// lines, the text; the text's bytes are shown as glyphs.
+void print_labelled(const char* indent, const char* label, const std::string& text);
