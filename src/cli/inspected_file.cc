@@ -1,7 +1,7 @@
 #include "cli/inspected_file.h"
 
 #include "core/directory_search.h"
-#include "core/file_system.h"
+#include "core/file_platform.h"
 
 bool read_found_file(file_bytes& bytes) {
   size_t size = found_file.size;
