@@ -7,6 +7,7 @@
 #include "headless_console.h"
 #include "screen_fixture.h"
 #include "ui/console.h"
+#include "ui/name_text.h"
 
 namespace {
 
@@ -291,6 +292,37 @@ TEST(PlainStream, TextOfAConversionShowsAsGlyphs) {
   EXPECT_EQ(screen_row(1), row_with(1, "[a\n\r\b\a]"));
   EXPECT_EQ(cursor_col(), 8);
   EXPECT_EQ(bells_rung(), 0);
+}
+
+// A name that is valid UTF-8 shows as its characters: on the stream as its
+// own UTF-8, on the screen as the code page 437 character or "?". Controls
+// (C0, DEL, C1 in UTF-8) and bytes that are not valid UTF-8 stay glyphs.
+TEST(PlainStream, NamesInUtf8ShowAsTheirCharacters) {
+  const struct {
+    const char* name;
+    std::string stream;  // on the captured (UTF-8) stream
+    std::string screen;  // the cells on the full screen
+  } cases[] = {
+      {"\xC3\xA9t\xC3\xA9.mod", "\xC3\xA9t\xC3\xA9.mod", "\x82t\x82.mod"},
+      {"\xE2\x82\xAC\xF0\x9F\x9B\xA9", "\xE2\x82\xAC\xF0\x9F\x9B\xA9", "??"},  // no such code
+      {"\xCE\xB1\xE2\x95\x94", "\xCE\xB1\xE2\x95\x94", "\xE0\xC9"},          // alpha, frame corner
+      {"\xE9t\xE9", "\xCE\x98t\xCE\x98", "\xE9t\xE9"},                         // Latin-1: glyphs
+      {"\xC2\x9B" "1m", "\xE2\x94\xAC\xC2\xA2" "1m", "\xC2\x9B" "1m"},         // C1 CSI in UTF-8
+      {"\xC0\xAF", "\xE2\x94\x94\xC2\xBB", "\xC0\xAF"},                        // overlong "/"
+      {"\xED\xA0\x80", "\xCF\x86\xC3\xA1\xC3\x87", "\xED\xA0\x80"},            // a surrogate
+      {"\xE2\x82", "\xCE\x93\xC3\xA9", "\xE2\x82"},                            // cut short
+      {"\xF4\x90\x80\x80", "\xE2\x8C\xA0\xC3\x89\xC3\x87\xC3\x87", "\xF4\x90\x80\x80"},  // past U+10FFFF
+  };
+  for (const auto& c : cases) {
+    use_captured_stream({});
+    print_at_cursor("%s", c.name);
+    EXPECT_EQ(take_captured_output(), c.stream) << c.name;
+    use_headless_console({});
+    print_at_cursor("[%s]", c.name);
+    EXPECT_EQ(screen_row(1), row_with(1, "[" + c.screen + "]")) << c.name;
+    EXPECT_EQ(cursor_col(), static_cast<int>(c.screen.size()) + 3) << c.name;
+    EXPECT_EQ(name_width(c.name), static_cast<int>(c.screen.size())) << c.name;
+  }
 }
 
 TEST(ConsoleOutput, FormatsWidthsPrecisionsAndNumbers) {

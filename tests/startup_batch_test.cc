@@ -153,3 +153,20 @@ TEST_F(StartupBatch, AHiddenNameGetsTheSameSizeTests) {
 }
 
 }  // namespace
+
+namespace {
+
+// A batch run's log names a file whose name is valid UTF-8 by its own text
+// under a UTF-8 locale, and by ASCII stand-ins under another.
+TEST_F(StartupBatch, ALogNamesAFileInUtf8AsItsText) {
+  const std::string name = "\xC3\xA9t\xC3\xA9.mod";
+  put(name, patterned(518, 2));
+  for (auto [locale, shown] : {std::pair{"C.UTF-8", name}, std::pair{"C", std::string("ete.mod")}}) {
+    setenv("LC_ALL", locale, 1);
+    program_run run = korvalen({"-d", "\xC3\xA9t\xC3\xA9"});
+    unsetenv("LC_ALL");
+    EXPECT_EQ(run.output, "\nFilename = " + shown + "\n" + done_line(shown)) << locale;
+  }
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 #include "ui/console_backend.h"
 #include "ui/console_format.h"
 #include "ui/console_model.h"
+#include "ui/cp437.h"
+#include "ui/name_text.h"
 #include "ui/program_exit.h"
 
 namespace {
@@ -133,11 +135,11 @@ void clear_text_window() {
 void print_at_cursor(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  format_for_console(format, args, [](uint8_t c, bool from_text) {
+  format_for_console(format, args, [](const char* bytes, size_t n, bool from_text) {
     if (from_text)
-      put_glyph(c);
+      put_name(bytes, n);
     else
-      put_char(c);
+      for (size_t i = 0; i < n; ++i) put_char(static_cast<uint8_t>(bytes[i]));
   });
   va_end(args);
 }
@@ -150,6 +152,20 @@ void put_glyph(uint8_t ch) {
   }
   cell_at(win_left + cursor_x - 1, win_top + cursor_y - 1) = {ch, attribute};
   if (++cursor_x > win_width()) next_row();
+}
+
+void put_name(const char* text, size_t n) {
+  while (n > 0) {
+    name_piece piece = next_name_piece(text, n);
+    text += piece.length;
+    n -= static_cast<size_t>(piece.length);
+    if (!piece.is_character)
+      put_glyph(static_cast<uint8_t>(piece.character));
+    else if (current()->full_screen())
+      put_glyph(cp437_code_of(piece.character));
+    else
+      current()->write_character(piece.character);
+  }
 }
 
 void put_char(int c) {

@@ -8,6 +8,7 @@
 // output goes to standard output as text, keys come from standard input.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Lets the compiler check print_at_cursor's arguments against its format.
@@ -61,13 +62,17 @@ void move_cursor(int x, int y);
 void clear_text_window();
 // The format's own line breaks, carriage returns, backspaces and bells act
 // as controls; the text a %s conversion brings in (a file name, a title) is
-// written glyph by glyph, so no byte of it can move the cursor or reach the
-// terminal as a control.
+// written as put_name writes it, so no byte of it can move the cursor or
+// reach the terminal as a control.
 void print_at_cursor(const char* format, ...) KORVALEN_PRINTF_FORMAT(1, 2);
 void put_char(int c);
 // One byte written as its glyph at the cursor, never acted on as a control
 // (a name's bytes, whatever they hold).
 void put_glyph(uint8_t c);
+// The n bytes of a name at the cursor, as %s shows them: each character of
+// valid UTF-8 as itself (on the full screen its code page 437 code, or "?"
+// where code page 437 has none), every other byte as its glyph.
+void put_name(const char* text, size_t n);
 void set_text_attribute(uint8_t attribute);
 void save_screen_rect(int left, int top, int right, int bottom, uint8_t* buffer);
 void restore_screen_rect(int left, int top, int right, int bottom, const uint8_t* buffer);

@@ -7,16 +7,15 @@
 namespace {
 
 struct output {
-  void (*emit)(uint8_t, bool);
-  int left = console_format_limit;
+  void (*emit)(const char*, size_t, bool);
+  size_t left = console_format_limit;
 
-  void put(uint8_t c, bool from_text) {
-    if (left <= 0) return;
-    --left;
-    emit(c, from_text);
-  }
-  void put_all(const char* text, bool from_text) {
-    for (const char* p = text; *p; ++p) put(static_cast<uint8_t>(*p), from_text);
+  void put(char c) { put_all(&c, 1, false); }
+  void put_all(const char* text, size_t n, bool from_text) {
+    if (n > left) n = left;
+    if (n == 0) return;
+    left -= n;
+    emit(text, n, from_text);
   }
 };
 
@@ -33,19 +32,19 @@ void format_one(char* out, size_t size, const char* directive, int stars, const 
 
 }  // namespace
 
-void format_for_console(const char* format, va_list args, void (*emit)(uint8_t, bool)) {
+void format_for_console(const char* format, va_list args, void (*emit)(const char*, size_t, bool)) {
   output out{emit};
   char piece[console_format_limit + 1];
   va_list ap;
   va_copy(ap, args);
   for (const char* p = format; *p;) {
     if (*p != '%') {
-      out.put(static_cast<uint8_t>(*p++), false);
+      out.put(*p++);
       continue;
     }
     const char* start = p++;
     if (*p == '%') {
-      out.put('%', false);
+      out.put('%');
       ++p;
       continue;
     }
@@ -122,7 +121,7 @@ void format_for_console(const char* format, va_list args, void (*emit)(uint8_t, 
         return;
     }
     if (conversion == 'c' && piece[0] == '\0') break;  // a character 0 ends the output
-    out.put_all(piece, from_text);
+    out.put_all(piece, std::strlen(piece), from_text);
   }
   va_end(ap);
 }

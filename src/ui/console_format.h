@@ -5,12 +5,16 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 
 // Longest output of one call; the rest is dropped.
 constexpr int console_format_limit = 2048;
 
-// Emits the formatted bytes in order. Conversions: s, c, d, i, u, x, X, o
-// and %%, with flags, width and precision (also *) and the length
-// modifiers h, l, ll, z; an unknown conversion ends the output.
-void format_for_console(const char* format, va_list args, void (*emit)(uint8_t c, bool from_text));
+// Emits the formatted output in order: the format's own bytes one at a
+// time, and the whole text of each %s conversion at once (from_text true).
+// Conversions: s, c, d, i, u, x, X, o and %%, with flags, width and
+// precision (also *) and the length modifiers h, l, ll, z; an unknown
+// conversion ends the output.
+void format_for_console(const char* format, va_list args,
+                        void (*emit)(const char* bytes, size_t n, bool from_text));

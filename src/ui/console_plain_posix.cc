@@ -102,6 +102,15 @@ struct plain_stream : console_backend {
     std::fputs(glyph_text(c, locale_is_utf8()).c_str(), stdout);
     text_on_line = true;
   }
+  // The character's own UTF-8 where the terminal's character set is UTF-8,
+  // else its ASCII stand-in.
+  void write_character(char32_t c) override {
+    if (locale_is_utf8())
+      std::fputs(utf8_of(c).c_str(), stdout);
+    else
+      std::fputc(cp437_ascii(cp437_code_of(c)), stdout);
+    text_on_line = true;
+  }
   void present(const console_cell*, int, int) override { std::fflush(stdout); }
   int next_key(bool wait) override {
     if (!wait && !input_ready()) return key_none;

@@ -54,6 +54,13 @@ static_assert(sizeof low_ascii == 33 && sizeof high_ascii == 129);
 
 char32_t cp437_glyph(uint8_t code) { return glyphs[code]; }
 
+uint8_t cp437_code_of(char32_t character) {
+  if (character >= 0x20 && character <= 0x7E) return static_cast<uint8_t>(character);
+  for (int code = 1; code < 256; ++code)
+    if (glyphs[code] == character) return static_cast<uint8_t>(code);
+  return '?';
+}
+
 char cp437_ascii(uint8_t code) {
   if (code >= 32 && code <= 126) return static_cast<char>(code);
   if (code < 32) return low_ascii[code];

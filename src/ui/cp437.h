@@ -10,6 +10,10 @@
 // The Unicode glyph of a code page 437 byte (0 shows as a blank).
 char32_t cp437_glyph(uint8_t code);
 
+// The code page 437 byte that shows a Unicode character: its own code where
+// code page 437 has the character, else '?'.
+uint8_t cp437_code_of(char32_t character);
+
 // A printable ASCII character standing for the byte: itself for 32..126,
 // "+ - | =" for the frame and box pieces, '>' for the mark (16), the bare
 // letter for accented ones, '?' where nothing fits.

@@ -41,6 +41,7 @@ struct captured_stream : console_backend {
     captured += plain_stream_text(c, true);
   }
   void write_glyph(uint8_t c) override { captured += glyph_text(c, true); }
+  void write_character(char32_t c) override { captured += utf8_of(c); }
   void present(const console_cell*, int, int) override {}
   int next_key(bool) override { return script.empty() ? key_input_ended : next_scripted_key(); }
   void bell() override { write_text(7); }
