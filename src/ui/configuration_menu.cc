@@ -4,6 +4,7 @@
 #include "ui/configuration_menu.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "core/clone_engine.h"
@@ -38,6 +39,23 @@ void show_item(int row, const char* text) {
 
 // A name from its slot, never read past the slot's end.
 constexpr int shown_name_width = name_slot - 1;
+
+// Item 8's window reaches the terminal as the files are done: at its start,
+// then whenever a line is printed and the last showing is older than this,
+// well within a tenth of a second, but not after every line, which would
+// slow a large clone.
+constexpr auto progress_interval = std::chrono::milliseconds(50);
+std::chrono::steady_clock::time_point last_shown;
+
+void show_progress() {
+  present_console();
+  last_shown = std::chrono::steady_clock::now();
+}
+
+void show_line_in_time(const clone_outcome& outcome) {
+  print_clone_outcome(outcome);
+  if (std::chrono::steady_clock::now() - last_shown >= progress_interval) show_progress();
+}
 
 // Acts on one key; true when it was a quitting key.
 bool act_on(int key) {
@@ -77,10 +95,11 @@ void clone_into_target_list() {
   set_text_window(5, 8, 75, 22);
   set_text_attribute(plain_text_attribute);
   clear_text_window();
+  show_progress();
   int count = std::min<int>(program.target_count, max_targets);
   for (int j = 0; j < count; ++j) {
     print_at_cursor("\n   Filename = %.*s\n", shown_name_width, program.targets[j]);
-    clone_into_pattern(program.targets[j], print_clone_outcome);
+    clone_into_pattern(program.targets[j], show_line_in_time);
   }
 }
 

@@ -1,0 +1,36 @@
+# Menu item 8 over many targets in a real terminal: the lines appear while
+# the files are being written, not all at once at the end, and the screen
+# keeps moving while the clone goes on.
+source "$(dirname "$0")/lib.sh"
+
+dir=$TT/modes
+count=20000
+mkdir -p "$dir"
+head -c $((518 * count)) /dev/zero | tr '\0' 'T' |
+  (cd "$dir" && split -b 518 -a 5 -d --additional-suffix=.mod - T)
+mode_file "$dir/mode1.mod" 'S' "Source"
+# Three passes over the targets, then one file that is written last.
+last=LAST.mod
+mode_file "$dir/$last" 'L' "Last"
+# The clone mask selects bytes 0 to 9.
+{ head -c 10 /dev/zero | tr '\0' '\1'; head -c 608 /dev/zero; } > "$dir/korvalen.mct"
+cp "$dir/$last" "$TT/last_before"
+
+term_start
+term_run "cd $dir && $KORVALEN 'T*' 'T*' 'T*' $last"
+wait_for "Configuration Menu" || fail "the menu did not open"
+
+term_keys 8
+wait_for "Done!" 30 || fail "no line of item 8 appeared"
+first=$(term_screen)
+cmp -s "$dir/$last" "$TT/last_before" || fail "the first lines appeared only after the last file was written"
+sleep 0.2
+second=$(term_screen)
+cmp -s "$dir/$last" "$TT/last_before" || fail "the clone ended too soon to see it go on"
+[ "$first" != "$second" ] || fail "the screen stood still while the clone went on"
+
+wait_gone "Filename = $last" 60 || fail "the menu did not come back after item 8"
+wait_for "Choice:" || fail "the prompt is not shown after item 8"
+cmp -s -n 10 "$dir/$last" "$dir/mode1.mod" || fail "$last: bytes 0-9 not cloned"
+term_keys Escape
+[ "$(exit_status)" = 0 ] || fail "exit status not 0 after ESC"
