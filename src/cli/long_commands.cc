@@ -8,6 +8,7 @@
 
 void run_looking_command(int argc, char** argv) {
   if (argc < 2) return;
+  if (std::strcmp(argv[1], "--diff") == 0) run_diff(argc - 2, argv + 2);
   if (std::strcmp(argv[1], "--show") != 0) return;
   if (argc == 2) {
     print_at_cursor("\n--show needs the mode files or templates to show: korvalen --show FILE...\n");

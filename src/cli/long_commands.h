@@ -2,10 +2,14 @@
 // begins with "--".
 #pragma once
 
-// Runs --show when argv[1] names it, and ends the program;
+// Runs --show or --diff when argv[1] names one, and ends the program;
 // returns for every other command line.
 void run_looking_command(int argc, char** argv);
 
 // "korvalen --show FILE...": each mode file and template, its windows in
 // words; a name with "?" or "*" shows every match. Status 0.
 [[noreturn]] void run_show(int count, char** names);
+
+// "korvalen --diff A B": what differs between two mode files. Status 0 the
+// same, 1 different, 2 when a file is missing, unreadable or no mode file.
+[[noreturn]] void run_diff(int count, char** names);
