@@ -79,23 +79,18 @@ TEST_F(ListBrowser, PlainLettersActAsTheExtendedKeys) {
   EXPECT_EQ(target_list.current, 0);
 }
 
-TEST_F(ListBrowser, ListsOnlyFilesItsColumnsShowAndThatOpenWithModeSize) {
+// Which names are listed is the pickers' own test; here, which files.
+TEST_F(ListBrowser, ListsOnlyFilesThatOpenWithModeSize) {
   write_file("A00.MOD", mode_image("kept"));
   write_file("A01.MOD", bytes(517, 0));
   write_file("A02.MOD", bytes(519, 0));
   write_file("A03.MOD", mode_image("read-only"));
   chmod("A03.MOD", 0444);
-  write_file("A04567890.MOD", mode_image("thirteen characters"));
-  write_file("A05 X.MOD", mode_image("blank in the name"));
-  write_file("A06\x01.MOD", mode_image("control byte in the name"));
-  write_file("A07\xC8.MOD", mode_image("byte 200 in the name"));
   write_file("A08.DAT", mode_image("other extension"));
   write_file("a09.mod", mode_image("lower case"));
-  write_file("A1045678.MOD", mode_image("twelve characters"));
   ASSERT_TRUE(run_picker_open(pick_target_modes, {}));
-  EXPECT_EQ(target_list.count, 3);
-  EXPECT_EQ(list_window(), list_window_with({target_entry("A00.MOD", "kept"), target_entry("A1045678.MOD", "twelve characters"),
-                                             target_entry("a09.mod", "lower case")}));
+  EXPECT_EQ(target_list.count, 2);
+  EXPECT_EQ(list_window(), list_window_with({target_entry("A00.MOD", "kept"), target_entry("a09.mod", "lower case")}));
 }
 
 TEST_F(ListBrowser, TitleBytesOutsidePrintableRangeShowAsBlanks) {
@@ -133,13 +128,13 @@ void* limited_allocate(size_t n) { return n <= allowed_bytes ? std::malloc(n) : 
 TEST_F(ListBrowser, ShortOfMemoryListsTheFirstFilesOrNone) {
   make_modes(6);
   list_allocate = limited_allocate;
-  allowed_bytes = 3 * 50;  // two entries and the spare slot
+  allowed_bytes = 3 * titled_slot_width;  // two entries and the spare slot
   ASSERT_TRUE(run_picker_open(pick_target_modes, {}));
   EXPECT_EQ(target_list.count, 2);
   EXPECT_EQ(list_window(), list_window_with(target_entries(0, 2)));
 
   forget_list(target_list);
-  allowed_bytes = 49;  // not even the spare slot
+  allowed_bytes = titled_slot_width - 1;  // not even the spare slot
   run_picker(pick_target_modes, {'A', ' ', 27});
   EXPECT_EQ(target_list.count, 0);
   EXPECT_EQ(list_window(), list_window_with({}));

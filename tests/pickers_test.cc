@@ -78,6 +78,97 @@ TEST_F(Pickers, EachPickerOpensOnItsFramedList) {
   }
 }
 
+// Every file a picker could offer is listed when its name fits the name
+// column whole (control bytes, blanks and bytes above 127 included, shown
+// as glyphs); the rest are counted on the picker's screen, and only files
+// that open with the listed size count. The mode files, in listing order:
+//   "A\x01.MOD", "A 2.MOD", "approach_rw.mod" (15), "approach_rwy2.mod" (17),
+//   "approach_rwy27.mod" (18), then a long read-only and a long 517-byte
+//   name that no picker offers, then fifteen characters of UTF-8 (26 bytes),
+//   and thirteen characters in 40 bytes, more than a name slot holds.
+TEST_F(Pickers, EachPickerListsEveryNameItsColumnFitsAndCountsTheOthers) {
+  const std::string blank = "A 2.MOD", control = "A\x01.MOD", fifteen = "approach_rw.mod",
+                    seventeen = "approach_rwy2.mod", eighteen = "approach_rwy27.mod";
+  std::string high, high_shown, wide;
+  for (int i = 0; i < 11; ++i) high += "\xC3\xA9", high_shown += "\x82";
+  for (int i = 0; i < 9; ++i) wide += "\xF0\x9F\x98\x80";
+  high += ".mod", high_shown += ".mod", wide += ".mod";
+  for (const std::string& name : {blank, control, fifteen, seventeen, eighteen, high, wide})
+    write_file(name, mode_image("of " + std::to_string(name.size())));
+  write_file("read_only_long_name.mod", mode_image());
+  chmod("read_only_long_name.mod", 0444);
+  write_file("short_size_long_name.mod", bytes(517, 0));
+  const std::string longest = std::string(30, 't') + ".mct", too_long = std::string(31, 'u') + ".mct",
+                    legacy_too_long = std::string(31, 'v') + ".mct";
+  write_file("a template.mct", filled_template(0, 0, 50));
+  write_file(longest, filled_template(0, 0, 50));
+  write_file(too_long, filled_template(0, 0, 50));
+  write_file(legacy_too_long, filled_template(0, 0, 25));
+
+  auto source_entry = [](const std::string& shown, size_t bytes) {
+    std::string e = shown;
+    e.resize(18, ' ');
+    return e + "of " + std::to_string(bytes);
+  };
+  struct screen_case {
+    void (*picker)();
+    std::vector<placed_text> texts;
+  } cases[] = {
+      {pick_target_modes,
+       {{16, 4, target_entry(control, "of 6")},
+        {16, 5, target_entry(blank, "of 7")},
+        {16, 6, target_entry(fifteen, "of 15")},
+        {16, 7, target_entry(high_shown, "of 26")},
+        {14, 20, "   (Pg)Up & (Pg)Down Arrow Keys Select Target Mode   "},
+        {14, 21, "  [C] or [c] Clears All         [A] or [a] Sets All  "},
+        {14, 22, "  [SPACE] Toggles Target Mode   <ESC> Exits to Menu  "},
+        {14, 23, "  Mode Files Not Listed, Names Too Long: 3  [A] Sets Them Too"}}},
+      {pick_source_mode,
+       {{16, 4, source_entry(control, 6)},
+        {16, 5, source_entry(blank, 7)},
+        {16, 6, source_entry(fifteen, 15)},
+        {16, 7, source_entry(seventeen, 17)},
+        {16, 8, source_entry(high_shown, 26)},
+        {14, 20, "   (Pg)Up & (Pg)Down Arrow Keys Select Source Mode   "},
+        {14, 22, "  [SPACE] Accepts Source Mode   <ESC> Exits to Menu  "},
+        {14, 23, "  Mode Files Not Listed, Names Too Long: 2"}}},
+      {pick_template_file,
+       {{16, 4, "a template.mct"},
+        {16, 5, longest},
+        {14, 20, "  (Pg)Up & (Pg)Down Arrow Keys Select Template File  "},
+        {14, 22, "  [SPACE] Accepts Template File <ESC> Exits to Menu  "},
+        {14, 23, "  Template Files Not Listed, Names Too Long: 2"}}},
+  };
+  for (const screen_case& c : cases) {
+    ASSERT_TRUE(run_picker_open(c.picker, {}));
+    EXPECT_EQ(screen_text(), framed_screen(c.texts));
+    // The note stands at every opening, not only after the scan.
+    ASSERT_TRUE(run_picker_open(c.picker, {}));
+    EXPECT_EQ(screen_text(), framed_screen(c.texts));
+  }
+  EXPECT_EQ(file_size(legacy_too_long), 568) << "a legacy template that is not listed is not upgraded";
+}
+
+// A picked entry names its file exactly, whatever its name holds.
+TEST_F(Pickers, PickedEntriesNameTheirFilesExactly) {
+  const std::string spaced = "with space.mod", control = "x\x01y.mod", longest = std::string(30, 't') + ".mct";
+  write_file(control, mode_image("control", 0x11));
+  write_file(spaced, mode_image("spaced", 0x22));
+  write_file(longest, filled_template(1, 5, 50));
+
+  run_picker(pick_target_modes, {' ', ext(scan_down), ' ', 27});
+  EXPECT_EQ(std::vector<std::string>(program.targets, program.targets + program.target_count),
+            (std::vector<std::string>{spaced, control}));
+
+  run_picker(pick_source_mode, {' '});
+  EXPECT_EQ(program.source_name, spaced);
+  EXPECT_EQ(bytes(program.source_image, program.source_image + 518), mode_image("spaced", 0x22));
+
+  run_picker(pick_template_file, {' '});
+  EXPECT_EQ(program.template_name, longest);
+  EXPECT_EQ(program.window_flags[0], 5);
+}
+
 TEST_F(Pickers, TargetPickerGivesTheUsersScreenBack) {
   make_modes(3);
   use_headless_console({ext(scan_down), ' ', 27});

@@ -43,22 +43,26 @@ bool counts_template_file() {
   return false;
 }
 
-bool build_template_entry(file_ref, char* slot) {
-  return copy_to_slot(slot, template_slot_width, found_file.name);
-}
+bool build_template_entry(file_ref, char* text) { return copy_to_slot(text, name_slot, found_file.name); }
 
-bool build_source_entry(file_ref file, char* slot) { return build_titled_entry(file, slot, 0); }
+bool build_source_entry(file_ref file, char* text) { return build_titled_entry(file, text, 0); }
 
 const list_scan template_scan = {.pattern = "*.mct",
                                  .slot_width = template_slot_width,
+                                 .name_cells = template_name_cells,
                                  .counts = counts_template_file,
                                  .listed_size = template_size,
-                                 .build_entry = build_template_entry};
+                                 .upgraded_size = legacy_template_size,
+                                 .build_entry = build_template_entry,
+                                 .unlisted_note = "  Template Files Not Listed, Names Too Long: %d"};
 const list_scan source_scan = {.pattern = "*.mod",
                                .slot_width = titled_slot_width,
+                               .name_cells = source_name_cells,
                                .counts = nullptr,
                                .listed_size = mode_size,
-                               .build_entry = build_source_entry};
+                               .upgraded_size = 0,
+                               .build_entry = build_source_entry,
+                               .unlisted_note = "  Mode Files Not Listed, Names Too Long: %d"};
 
 const char* const template_help[3] = {
     "  (Pg)Up & (Pg)Down Arrow Keys Select Template File  ",
@@ -79,11 +83,8 @@ bool choose_file(picker_list& list, const list_scan& scan, const char* const hel
     int code = next_list_key(list);
     if (browse_list(list, code)) continue;
     if (code == key_escape) return false;
-    if (code == key_space && list.count > 0) {
-      char name[longest_listed_name + 1];
-      entry_file_name(list_entry(list, list.current), name);
-      return copy_to_slot(chosen, name_slot, name);
-    }
+    if (code == key_space && list.count > 0)
+      return copy_to_slot(chosen, name_slot, listed_file_name(list, list.current));
   }
 }
 

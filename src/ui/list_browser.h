@@ -12,8 +12,9 @@ constexpr int entry_column = 14;
 
 // Opening steps shared by the pickers: the frame, the scan while count is 0,
 // entry 0 highlighted on the first list row, the help lines (one per row
-// 18, 19, 20 of the inner window; nullptr leaves a row out), and the list
-// window made active for everything drawn after.
+// 18, 19, 20 of the inner window; nullptr leaves a row out), the scan's
+// unlisted note on row 21 when files were left out for their names, and the
+// list window made active for everything drawn after.
 void open_list_browser(picker_list& list, const list_scan& scan, const char* const help[3]);
 
 // Draws the highlight, waits for a key and returns its code. The end of

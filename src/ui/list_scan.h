@@ -1,12 +1,14 @@
 // The pickers' lists: the two-pass scan of a pattern into one heap block of
 // fixed-width slots, which files may be listed, and how an entry is made
-// and read back.
+// and read back. A slot holds the entry's text as its row shows it, then
+// the file's name exactly as it stands on disk.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "core/file_platform.h"
+#include "core/program_state.h"
 
 struct picker_list {
   char* entries;  // count + 1 slots of the picker's slot width
@@ -15,12 +17,15 @@ struct picker_list {
   int16_t visible_rows;
   int16_t cursor_row;
   int16_t slot_width;  // set at each opening from the picker's list_scan
+  int16_t unlisted;    // files the picker would offer but for their names
 };
 
 // What one picker lists and how its entries are made.
 struct list_scan {
   const char* pattern;
   int16_t slot_width;
+  // The widest name the picker's name column shows whole, in cells.
+  int16_t name_cells;
   // First pass: whether the file found_file names counts; it may act on the
   // file first (the template picker upgrades legacy templates here).
   // nullptr: a file counts when it has listed_size.
@@ -28,41 +33,55 @@ struct list_scan {
   // Second pass: the size a file must have, both in the search and once
   // open; a file that changed size since the first pass is left out.
   uint32_t listed_size;
-  // Fills slot for the open file found_file names; false leaves it out.
-  bool (*build_entry)(file_ref file, char* slot);
+  // A size the first pass turns into listed_size (a legacy template's), or
+  // 0; such a file whose name cannot be listed is counted as unlisted.
+  uint32_t upgraded_size;
+  // Fills the entry's text (slot_width - name_slot bytes) for the open file
+  // found_file names; false leaves it out.
+  bool (*build_entry)(file_ref file, char* text);
+  // Said below the list when files are left out for their names: a format
+  // taking their number.
+  const char* unlisted_note;
 };
 
-// The slot widths of the lists: a mode file's entry with its title (48
-// characters and the string end, rounded up) and a template's bare name.
-constexpr int16_t titled_slot_width = 50;
-constexpr int16_t template_slot_width = 20;
+// The slot widths of the lists: a mode file's entry with its title (the
+// name's bytes, the padding and the 30 title bytes) and a template's bare
+// name, each followed by the exact name.
+constexpr int16_t titled_text_width = 96;
+constexpr int16_t titled_slot_width = titled_text_width + name_slot;
+constexpr int16_t template_slot_width = name_slot + name_slot;
 
-constexpr int longest_listed_name = 12;
+// The name columns: a target's name stands at 2 and a source's at 0, each
+// with one blank before the title at 18; a template's bare name may take a
+// whole name slot.
+constexpr int16_t target_name_cells = 15;
+constexpr int16_t source_name_cells = 17;
+constexpr int16_t template_name_cells = name_slot - 1;
 
 // The block allocation the scan uses; tests replace it to make it fail.
 using list_allocate_fn = void* (*)(size_t n);
 extern list_allocate_fn list_allocate;
 
-// True when the picker's columns can show name as it stands: at most 12
-// characters, each a visible byte (33..126). Other files are never listed.
-bool listable_name(const char* name);
+// True when name fits a name slot and takes at most cells columns on the
+// screen (name_width). Other files are never listed, only counted.
+bool listable_name(const char* name, int cells);
 
 // Counts the files of the scan, takes one block of count + 1 slots (fewer
-// when memory runs short) and fills it; count becomes the files listed.
+// when memory runs short) and fills it; count becomes the files listed, and
+// unlisted the files that open with listed_size (or would once upgraded)
+// but whose names cannot be listed.
 void scan_into_list(picker_list& list, const list_scan& scan);
 
 // Entry k's text.
 char* list_entry(picker_list& list, int k);
 
-// Builds a mode file's entry in a slot of titled_slot_width: the name at
-// name_position in a blank field, the 30 title bytes after one positioned
-// read at position 18, every byte outside 32..127 a blank, the string end
-// at 48.
-bool build_titled_entry(file_ref file, char* slot, int name_position);
+// Entry k's file name, exactly as the directory search returned it.
+const char* listed_file_name(picker_list& list, int k);
 
-// Copies the file name that starts at field (ended by its first blank or
-// its end, at most 12 characters) into out, which holds 13.
-void entry_file_name(const char* field, char* out);
+// Builds a mode file's entry text: blanks up to name_position, the name as
+// it stands, blanks up to position 18 on the screen, then the 30 title bytes
+// after one positioned read, every title byte outside 32..127 a blank.
+bool build_titled_entry(file_ref file, char* text, int name_position);
 
 // Gives the block back and zeroes the list, as at program start.
 void forget_list(picker_list& list);

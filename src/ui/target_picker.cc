@@ -18,15 +18,18 @@ namespace {
 constexpr char mark_chosen = 16;
 constexpr int target_name_position = 2;
 
-bool build_target_entry(file_ref file, char* slot) {
-  return build_titled_entry(file, slot, target_name_position);
+bool build_target_entry(file_ref file, char* text) {
+  return build_titled_entry(file, text, target_name_position);
 }
 
 const list_scan target_scan = {.pattern = "*.mod",
                                .slot_width = titled_slot_width,
+                               .name_cells = target_name_cells,
                                .counts = nullptr,
                                .listed_size = mode_size,
-                               .build_entry = build_target_entry};
+                               .upgraded_size = 0,
+                               .build_entry = build_target_entry,
+                               .unlisted_note = "  Mode Files Not Listed, Names Too Long: %d  [A] Sets Them Too"};
 
 const char* const target_help[3] = {
     "   (Pg)Up & (Pg)Down Arrow Keys Select Target Mode   ",
@@ -76,9 +79,7 @@ void rebuild_target_list() {
   }
   for (int k = 0; k < target_list.count && program.target_count < max_targets; ++k) {
     if (!is_marked(k)) continue;
-    char name[longest_listed_name + 1];
-    entry_file_name(list_entry(target_list, k) + target_name_position, name);
-    copy_to_slot(program.targets[program.target_count], name);
+    copy_to_slot(program.targets[program.target_count], listed_file_name(target_list, k));
     ++program.target_count;
   }
 }

@@ -31,6 +31,46 @@ done
 for f in T0.MOD T2.MOD T4.MOD mode1.mod korvalen.mct; do
   cmp -s "$dir/$f" "$TT/before/$f" || fail "$f changed"
 done
+# A name too long for the target picker's column is not listed but said, and
+# A reaches it: marked one by one, item 8 writes only what the list showed
+# (a name with a blank among them); after A it writes the said file too.
+long=$TT/long
+mkdir -p "$long"
+cp "$dir/mode1.mod" "$dir/korvalen.mct" "$long/"
+mode_file "$long/T0.MOD" 'T' "Target 0"
+mode_file "$long/with space.mod" 'T' "Spaced"
+mode_file "$long/été.mod" 'T' "Accented"
+mode_file "$long/approach_rwy27.mod" 'T' "Long name"
+cp "$long"/* "$TT/before/"
+term_start
+term_run "cd $long && $KORVALEN"
+wait_for "mode1.mod" || fail "the menu did not open"
+term_keys 7
+wait_for "with space.mod" || fail "a name with a blank is not listed"
+wait_for "été.mod" || fail "a name in UTF-8 is not listed as its characters"
+wait_for "Mode Files Not Listed, Names Too Long: 1  [A] Sets Them Too" || fail "the unlisted file is not said"
+term_screen | grep -qF "approach_rwy27" && fail "a name too long for the column is shown"
+term_keys Down Down Space Escape
+wait_gone "Toggles Target Mode" || fail "ESC did not leave the picker"
+term_keys 8
+wait_for "Mode File with space.mod Done!" || fail "item 8 did not clone into the marked file"
+wait_for "Configuration Menu" || fail "the menu did not come back after cloning"
+cmp -s "$long/with space.mod" "$long/mode1.mod" || fail "the marked file was not cloned"
+for f in T0.MOD approach_rwy27.mod été.mod; do
+  cmp -s "$long/$f" "$TT/before/$f" || fail "$f changed though it was not marked"
+done
+term_keys 7
+wait_for "Toggles Target Mode" || fail "item 7 did not open the target picker again"
+term_keys A Escape
+wait_gone "Toggles Target Mode" || fail "ESC did not leave the picker"
+term_keys 8
+wait_for "Mode File approach_rwy27.mod Done!" || fail "A did not reach the unlisted file"
+term_keys 9
+[ "$(exit_status)" = 0 ] || fail "exit status not 0"
+for f in T0.MOD approach_rwy27.mod été.mod; do
+  cmp -s "$long/$f" "$long/mode1.mod" || fail "$f was not cloned after A"
+done
+
 # A legacy template that cannot be upgraded is passed over by the template
 # picker's scan: its message stands until a key, it is not listed, and the
 # menu goes on with the work of the session (here a stepped NAV 1 value,
