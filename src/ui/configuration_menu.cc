@@ -52,9 +52,13 @@ void show_progress() {
   last_shown = std::chrono::steady_clock::now();
 }
 
+void show_progress_when_due() {
+  if (std::chrono::steady_clock::now() - last_shown >= progress_interval) show_progress();
+}
+
 void show_line_in_time(const clone_outcome& outcome) {
   print_clone_outcome(outcome);
-  if (std::chrono::steady_clock::now() - last_shown >= progress_interval) show_progress();
+  show_progress_when_due();
 }
 
 // Acts on one key; true when it was a quitting key.
@@ -99,6 +103,7 @@ void clone_into_target_list() {
   int count = std::min<int>(program.target_count, max_targets);
   for (int j = 0; j < count; ++j) {
     print_at_cursor("\n   Filename = %.*s\n", shown_name_width, program.targets[j]);
+    show_progress_when_due();
     clone_into_pattern(program.targets[j], show_line_in_time);
   }
 }
