@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "headless_console.h"
 #include "screen_fixture.h"
 #include "ui/console.h"
 #include "ui/name_text.h"
+#include "ui/shown_cells.h"
 
 namespace {
 
@@ -361,3 +363,27 @@ TEST(PlainStream, KeysEndWithTheScript) {
 }
 
 }  // namespace
+
+// What a full-screen back end is given to draw: every cell at first and
+// after forget, then only the cells whose character or attribute changed.
+TEST(ShownCells, SendsOnlyTheCellsThatChanged) {
+  shown_cells shown;
+  std::vector<console_cell> now(shown_cells::count, console_cell{' ', 7});
+  std::vector<std::pair<int, int>> drawn;  // index, character << 8 | attribute
+  auto record = [&](int index, console_cell c) { drawn.emplace_back(index, c.ch << 8 | c.attr); };
+  shown.update(now.data(), record);
+  EXPECT_EQ(drawn.size(), 2000u);
+
+  drawn.clear();
+  now[5].ch = 'x';
+  now[1999].attr = 0x70;
+  shown.update(now.data(), record);
+  EXPECT_EQ(drawn, (std::vector<std::pair<int, int>>{{5, 'x' << 8 | 7}, {1999, ' ' << 8 | 0x70}}));
+
+  drawn.clear();
+  shown.update(now.data(), record);
+  EXPECT_TRUE(drawn.empty());
+  shown.forget();
+  shown.update(now.data(), record);
+  EXPECT_EQ(drawn.size(), 2000u);
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/directory_listing.h"
+#include "core/directory_part.h"
 #include "core/file_platform.h"
 #include "core/slot_text.h"
 

@@ -49,12 +49,13 @@ bool replace_file(const char* name, const void* data, size_t n);
 // matches, name itself. Fits out_size or returns false.
 bool resolve_name(const char* name, char* out, size_t out_size);
 
-// Resolves, in place, the directory part of a path (the text up to and
-// including its last '/'): each directory that does not stand on disk as
-// typed becomes the first directory in byte order that matches it without
-// regard to case. The length never changes; a directory with no match and
-// everything after it stay as typed.
-void resolve_directory_part(char* path);
+// One step of resolve_directory_part (directory_part.h). The n bytes at
+// path + at name a directory within the one that path's first at bytes name
+// (none: the current directory). found receives the name that directory
+// stands under on disk: those bytes when a directory (or a link to one)
+// stands under them as typed, else the first directory in byte order whose
+// name matches them without regard to case. False when there is none.
+bool directory_name_on_disk(const char* path, size_t at, size_t n, char* found, size_t found_size);
 
 // The positioned write that write_at and replace_file use: the count
 // written, or -1. Tests replace it to inject failures (a full disk), and

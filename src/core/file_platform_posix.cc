@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "core/ascii_case.h"
+#include "core/directory_part.h"
 #include "core/slot_text.h"
 
 long platform_positioned_write(file_ref f, const void* buf, size_t n, long offset) {
@@ -152,36 +153,24 @@ file_ref open_regular(const char* name, int flags, bool for_writing) {
 
 }  // namespace
 
-void resolve_directory_part(char* path) {
-  char* end = std::strrchr(path, '/');
-  if (!end) return;
-  char* start = path;
-  while (start < end) {
-    char* slash = std::strchr(start, '/');
-    size_t n = static_cast<size_t>(slash - start);
-    bool special = n == 0 || (n == 1 && start[0] == '.') ||
-                   (n == 2 && start[0] == '.' && start[1] == '.');
-    if (!special) {
-      *slash = '\0';
-      bool there = is_directory(path);
-      *slash = '/';
-      if (!there) {
-        char parent[path_size];
-        size_t parent_length = static_cast<size_t>(start - path);
-        if (parent_length >= path_size) return;
-        if (parent_length == 0) {
-          std::strcpy(parent, ".");
-        } else {
-          std::memcpy(parent, path, parent_length);
-          parent[parent_length] = '\0';
-        }
-        char found[NAME_MAX + 1];
-        if (!first_case_variant(parent, start, n, true, found, sizeof found)) return;
-        std::memcpy(start, found, n);
-      }
-    }
-    start = slash + 1;
+bool directory_name_on_disk(const char* path, size_t at, size_t n, char* found, size_t found_size) {
+  if (at + n >= path_size || n >= found_size) return false;
+  char typed[path_size];
+  std::memcpy(typed, path, at + n);
+  typed[at + n] = '\0';
+  if (is_directory(typed)) {
+    std::memcpy(found, path + at, n);
+    found[n] = '\0';
+    return true;
   }
+  char parent[path_size];
+  if (at == 0) {
+    std::strcpy(parent, ".");
+  } else {
+    std::memcpy(parent, path, at);
+    parent[at] = '\0';
+  }
+  return first_case_variant(parent, path + at, n, true, found, found_size);
 }
 
 bool resolve_name(const char* name, char* out, size_t out_size) {

@@ -14,8 +14,10 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "ui/console_model.h"
+#include "ui/console_platform.h"
+#include "ui/console_posix.h"
 #include "ui/cp437.h"
+#include "ui/key_decoder.h"
 #include "ui/signal_actions_posix.h"
 
 namespace {
@@ -71,7 +73,7 @@ int read_one_byte() {
     // left behind for the shell.
     if (n == 1 && byte == 27) {
       pollfd rest{0, POLLIN, 0};
-      if (poll(&rest, 1, 25) > 0) tcflush(0, TCIFLUSH);
+      if (poll(&rest, 1, lone_escape_ms) > 0) tcflush(0, TCIFLUSH);
     }
     awaiting_key = 0;
     tcsetattr(0, TCSANOW, &saved_modes);

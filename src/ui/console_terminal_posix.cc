@@ -17,16 +17,16 @@
 #include <string>
 
 #include "ui/console.h"
-#include "ui/console_model.h"
+#include "ui/console_platform.h"
+#include "ui/console_posix.h"
 #include "ui/cp437.h"
 #include "ui/key_decoder.h"
 #include "ui/program_exit.h"
+#include "ui/shown_cells.h"
 #include "ui/terminal_signals_posix.h"
 
 namespace {
 
-constexpr int lone_escape_ms = 25;
-constexpr int cell_count = screen_width * screen_height;
 constexpr uint8_t interrupt_byte = 3;
 constexpr uint8_t stop_byte = 26;
 
@@ -39,8 +39,7 @@ struct terminal_screen : console_backend {
   bool utf8 = false;
   bool colours = false;
   bool pair_ready[64] = {};
-  console_cell shown[cell_count];
-  bool shown_valid = false;   // false: the next present repaints every cell
+  shown_cells shown;
   bool notice_shown = false;  // the too-small notice is up
   const console_cell* last_cells = nullptr;
   int last_col = 1, last_row = 1;
@@ -101,7 +100,7 @@ bool terminal_screen::open() {
   std::string restore = capability("sgr0") + capability("cnorm") + capability("rmcup");
   install_terminal_signals(saved, restore.c_str());
   std::atexit(restore_at_exit);
-  shown_valid = false;
+  shown.forget();
   return true;
 }
 
@@ -140,16 +139,11 @@ void terminal_screen::present(const console_cell* cells, int col, int row) {
       refresh();
       notice_shown = true;
     }
-    shown_valid = false;
+    shown.forget();
     return;
   }
-  if (!shown_valid) clearok(curscr, TRUE);
-  for (int i = 0; i < cell_count; ++i) {
-    if (shown_valid && cells[i].ch == shown[i].ch && cells[i].attr == shown[i].attr) continue;
-    draw_cell(i, cells[i]);
-    shown[i] = cells[i];
-  }
-  shown_valid = true;
+  if (!shown.known) clearok(curscr, TRUE);
+  shown.update(cells, [this](int index, console_cell c) { draw_cell(index, c); });
   notice_shown = false;
   move(row - 1, col - 1);
   curs_set(1);
@@ -157,7 +151,7 @@ void terminal_screen::present(const console_cell* cells, int col, int row) {
 }
 
 void terminal_screen::repaint_all() {
-  shown_valid = false;
+  shown.forget();
   notice_shown = false;
   if (last_cells) present(last_cells, last_col, last_row);
 }
@@ -232,17 +226,16 @@ int terminal_screen::next_key(bool wait) {
         continue;
       }
     }
-    // Nothing decoded yet: sleep in poll until input or a signal.
+    // Nothing decoded yet: sleep in poll until input or a signal, or only
+    // look when no wait was asked for.
     pollfd fds[2] = {{0, POLLIN, 0}, {terminal_signal_fd(), POLLIN, 0}};
-    int ready = poll(fds, 2, -1);
+    int ready = poll(fds, 2, wait ? -1 : 0);
+    if (ready == 0) return key_none;
     if (ready < 0) {
       if (errno == EINTR) continue;
       end_program(0);
     }
-    if (fds[1].revents & POLLIN) {
-      handle_signals();
-      if (!wait) return key_none;
-    }
+    if (fds[1].revents & POLLIN) handle_signals();
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       if (!read_input()) end_program(0);
     }

@@ -30,7 +30,3 @@ std::string glyph_text(uint8_t code, bool utf8);
 // 10, 13, 8 and 7 as those control bytes, and every other byte as its glyph
 // in UTF-8, or "?" when the terminal's character set is not UTF-8.
 std::string plain_stream_text(uint8_t code, bool utf8);
-
-// True when the locale's character set (LC_CTYPE from the environment,
-// taken once) is UTF-8.
-bool locale_is_utf8();

@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// How long a back end waits for the rest of a sequence after an ESC before
+// it takes the ESC as the ESC key.
+constexpr int lone_escape_ms = 25;
+
 struct decoded_key {
   int key;      // a code 0..255, key_extended | scan, or key_none
   size_t used;  // bytes taken from the front; 0: more bytes are needed

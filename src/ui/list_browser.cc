@@ -58,8 +58,6 @@ int next_list_key(picker_list& list) {
     set_text_attribute(selection_bar_attribute);
     draw_entry(list, list.current, list.cursor_row);
   }
-  while (!key_waiting()) {
-  }
   int code = read_key();
   return code == key_end_of_input ? key_escape : code;
 }

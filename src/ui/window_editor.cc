@@ -118,8 +118,6 @@ void edit_template_windows() {
   draw_screen();
   show_bar();
   for (;;) {
-    while (!key_waiting()) {
-    }
     int key = read_key();
     switch (key) {
       case key_escape:

@@ -1,7 +1,8 @@
 // A full-screen test program for the terminal tests: frames the screen and
 // shows every code read_key returns, so that a test can see how keys are
 // decoded. 'q' ends it; the bar on row 12 moves with Up and Down so that a
-// test can measure what one bar move sends.
+// test can measure what one bar move sends; 'w' shows what key_waiting
+// answers at once when no further key has been typed.
 #include <cstdio>
 
 #include "ui/console.h"
@@ -32,8 +33,6 @@ int main() {
   draw_bar(bar_row, 0x70);
   int line = 0;
   for (;;) {
-    while (!key_waiting()) {
-    }
     int k = read_key();
     bool extended = k == 0;
     if (extended) k = read_key();
@@ -50,6 +49,10 @@ int main() {
     move_cursor(60, 3 + line);
     print_at_cursor("%s %-3d", extended ? "ext" : "key", k);
     line = (line + 1) % 20;
+    if (!extended && k == 'w') {
+      move_cursor(4, 6);
+      print_at_cursor("waiting: %s", key_waiting() ? "yes" : "no ");
+    }
     if (!extended && k == 'q') end_program(0);
   }
 }

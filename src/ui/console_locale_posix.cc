@@ -5,7 +5,7 @@
 #include <clocale>
 #include <cstring>
 
-#include "ui/cp437.h"
+#include "ui/console_posix.h"
 
 bool locale_is_utf8() {
   static const bool utf8 = [] {
