@@ -24,9 +24,17 @@ struct message_case {
   std::vector<std::string> args;
   std::string output;     // printed before the help text when help is true
   bool help = false;
+  std::string after_help;  // --help: the long options after the usage text
 };
 
 void PrintTo(const message_case& c, std::ostream* os) { *os << c.what; }
+
+const std::string long_options =
+    "\n  Long options:"
+    "\n               --show FILE...  what mode files and templates hold, in words"
+    "\n               --diff A B      the windows in which two mode files differ"
+    "\n               --help          this text"
+    "\n               --version       the program's version\n";
 
 const std::string long31(31, 'a');  // 35 characters with ".mod"
 const std::string long30(30, 'b');  // 34 with ".mod": fits
@@ -36,7 +44,9 @@ const std::vector<message_case> cases = {
     {"-H", defaults, {"-H"}, "", true},
     {"-help", defaults, {"-help"}, "", true},
     {"-hx", defaults, {"-hx"}, "", true},
-    {"--help", defaults, {"--help"}, "", true},
+    {"--help", defaults, {"--help"}, "", true, long_options},
+    {"--help in its place", defaults, {"-d", "x", "--help", "y", "-t"}, "\nCannot find x.mod\n", true,
+     long_options},
     {"-t last", defaults, {"-d", "-t"}, "", true},
     {"-s last", defaults, {"-d", "-s"}, "", true},
     {"-t -d", defaults, {"-t", "-d"}, "", true},
@@ -100,7 +110,7 @@ TEST_P(StartupMessages, PrintsExactlyAndTouchesNoFile) {
   for (const file_entry& f : c.files) put(f.name, patterned(f.size));
   auto before = snapshot();
   program_run run = korvalen(c.args);
-  EXPECT_EQ(run.output, c.output + (c.help ? help_text() : ""));
+  EXPECT_EQ(run.output, c.output + (c.help ? help_text() : "") + c.after_help);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(snapshot(), before);
 }

@@ -1,4 +1,5 @@
-// Which command that only looks at files a command line names.
+// Which command that only looks at files a command line names, and the
+// long options' lines of the usage text.
 #include "cli/long_commands.h"
 
 #include <cstring>
@@ -15,4 +16,14 @@ void run_looking_command(int argc, char** argv) {
     end_program(0);
   }
   run_show(argc - 2, argv + 2);
+}
+
+void print_long_options() {
+  print_at_cursor(
+      "\n  Long options:"
+      "\n               --show FILE...  what mode files and templates hold, in words"
+      "\n               --diff A B      the windows in which two mode files differ"
+      "\n               --help          this text"
+      "\n               --version       the program's version"
+      "\n");
 }

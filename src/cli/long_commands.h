@@ -1,5 +1,6 @@
 // The commands that only look at files, named by a first argument that
-// begins with "--".
+// begins with "--", and the long options' part of the usage text that
+// --help prints.
 #pragma once
 
 // Runs --show or --diff when argv[1] names one, and ends the program;
@@ -13,3 +14,6 @@ void run_looking_command(int argc, char** argv);
 // "korvalen --diff A B": what differs between two mode files. Status 0 the
 // same, 1 different, 2 when a file is missing, unreadable or no mode file.
 [[noreturn]] void run_diff(int count, char** names);
+
+// The long options, one a line, after the usage text of --help.
+void print_long_options();

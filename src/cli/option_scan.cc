@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cli/help_screen.h"
+#include "cli/long_commands.h"
 #include "cli/startup_steps.h"
 #include "core/ascii_case.h"
 #include "core/directory_search.h"
@@ -96,7 +97,11 @@ bool complete_name(char (&slot)[name_slot], const char* arg, const char* extensi
 void scan_arguments(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (std::strcmp(arg, "--help") == 0) show_help_and_stop(argv[0]);
+    if (std::strcmp(arg, "--help") == 0) {
+      print_help_text(argv[0]);
+      print_long_options();
+      end_program(0);
+    }
     if (std::strcmp(arg, "--version") == 0) {
       print_at_cursor("Korvalen %s\n", program_version);
       end_program(0);
