@@ -3,6 +3,8 @@
 // never leaves a half-written file.
 #include "core/file_platform.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,7 +165,6 @@ TEST_F(FileSystem, ReplaceCreatesAMissingFileWithTheUmask) {
 TEST_F(FileSystem, ReplaceRefusesAndLeavesEverythingAsItWas) {
   const bytes old_content(568, 3), content(618, 4);
   std::filesystem::create_directory("ro");
-  write_file("ro/t.mct", old_content);
   chmod("ro", 0555);
   write_file("locked.mct", old_content);
   chmod("locked.mct", 0444);
@@ -171,12 +172,132 @@ TEST_F(FileSystem, ReplaceRefusesAndLeavesEverythingAsItWas) {
   ASSERT_EQ(symlink("real.mct", "link.mct"), 0);
   std::filesystem::create_directory("folder.mct");
 
-  for (const char* name : {"ro/t.mct", "ro/new.mct", "locked.mct", "link.mct", "folder.mct"})
+  for (const char* name : {"ro/new.mct", "locked.mct", "link.mct", "folder.mct"})
     EXPECT_FALSE(replace_file(name, content.data(), content.size())) << name;
-  EXPECT_EQ(read_file("ro/t.mct"), old_content);
   EXPECT_EQ(read_file("locked.mct"), old_content);
   EXPECT_EQ(read_file("real.mct"), old_content);
+  EXPECT_TRUE(directory_names("ro").empty());
+}
+
+ino_t inode_of(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Where a new file could not keep what the user set on the old one (its
+// other names, as here a hard link) or could not be made beside it (a
+// directory without write permission), the file is written in place: same
+// inode, every name sees the new content, nothing else is left.
+TEST_F(FileSystem, ReplaceWritesInPlaceWhereARenameWouldLoseTheFile) {
+  const bytes old_content(700, 3), content(618, 4);
+  write_file("t.mct", old_content);
+  ASSERT_EQ(link("t.mct", "other.mct"), 0);
+  std::filesystem::create_directory("ro");
+  write_file("ro/t.mct", old_content);
+  chmod("ro/t.mct", 0640);
+  chmod("ro", 0555);
+  for (const char* name : {"t.mct", "ro/t.mct"}) {
+    ino_t before = inode_of(name);
+    ASSERT_TRUE(replace_file(name, content.data(), content.size())) << name;
+    EXPECT_EQ(read_file(name), content) << name;
+    EXPECT_EQ(inode_of(name), before) << name;
+  }
+  EXPECT_EQ(read_file("other.mct"), content);
+  EXPECT_EQ(mode_of("ro/t.mct"), 0640u);
+  EXPECT_EQ(directory_names(), (std::set<std::string>{"other.mct", "ro", "t.mct"}));
   EXPECT_EQ(directory_names("ro"), std::set<std::string>{"t.mct"});
+}
+
+struct owner {
+  uid_t uid;
+  gid_t gid;
+  bool operator==(const owner&) const = default;
+};
+owner owner_of(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return {0, 0};
+  return {st.st_uid, st.st_gid};
+}
+
+// Another user's template in a shared directory keeps its owner and group
+// whoever saves it: the superuser by giving the new file the old owner, any
+// other user by writing in place.
+TEST_F(FileSystem, ReplaceKeepsTheOwnerAndGroupOfAnotherUsersFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make files of other users";
+  const bytes old_content(568, 3), content(618, 4);
+  const owner theirs{4242, 4343};
+  chmod(".", 0777);
+  for (const char* name : {"by_root.mct", "by_other.mct"}) {
+    write_file(name, old_content);
+    ASSERT_EQ(chown(name, theirs.uid, theirs.gid), 0);
+    chmod(name, 0666);
+  }
+  ASSERT_TRUE(replace_file("by_root.mct", content.data(), content.size()));
+  ino_t before = inode_of("by_other.mct");
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgid(5151) != 0 || setuid(5252) != 0) _exit(2);
+    _exit(replace_file("by_other.mct", content.data(), content.size()) ? 0 : 1);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: refused; 2: could not act as another user";
+  for (const char* name : {"by_root.mct", "by_other.mct"}) {
+    EXPECT_EQ(read_file(name), content) << name;
+    EXPECT_EQ(owner_of(name), theirs) << name;
+    EXPECT_EQ(mode_of(name), 0666u) << name;
+  }
+  EXPECT_EQ(inode_of("by_other.mct"), before);
+  EXPECT_EQ(directory_names(), (std::set<std::string>{"by_other.mct", "by_root.mct"}));
+}
+
+int failures_left = 0;
+long failing_first_writes(file_ref fd, const void* buf, size_t n, long offset) {
+  if (failures_left > 0) {
+    --failures_left;
+    errno = ENOSPC;
+    return -1;
+  }
+  return platform_positioned_write(fd, buf, n, offset);
+}
+
+// A full disk refuses the new file beside the template; the template's own
+// blocks still take the new content.
+TEST_F(FileSystem, ReplaceOnAFullDiskWritesInPlace) {
+  const bytes old_content(618, 3), content(618, 4);
+  write_file("t.mct", old_content);
+  failures_left = 1;
+  positioned_write = failing_first_writes;
+  EXPECT_TRUE(replace_file("t.mct", content.data(), content.size()));
+  EXPECT_EQ(failures_left, 0);
+  EXPECT_EQ(read_file("t.mct"), content);
+  EXPECT_EQ(directory_names(), std::set<std::string>{"t.mct"});
+}
+
+// What an interrupted save leaves beside a template (its hidden temporary
+// file) is removed by the next save in that directory, unless the save that
+// made it is still running (it holds a lock on it). Files of other names
+// and other directories stay.
+TEST_F(FileSystem, ReplaceRemovesLeftoversOfInterruptedSaves) {
+  const bytes content(618, 4);
+  std::filesystem::create_directory("sub");
+  const char* leftovers[] = {".t.mct.123.0.tmp", ".KORVALEN.MCT.99999.7.tmp", ".a b.mct.1.22.tmp"};
+  const char* kept[] = {".notes.tmp", ".t.mct.x.0.tmp", ".t.mct.1.tmp", "t.mct.1.2.tmp", ".t.mct.1.2.tmp.bak"};
+  for (const char* name : leftovers) write_file(name, {1});
+  for (const char* name : kept) write_file(name, {2});
+  write_file(".busy.mct.7.7.tmp", {3});
+  write_file("sub/.t.mct.5.5.tmp", {4});
+  int busy = open(".busy.mct.7.7.tmp", O_RDONLY);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(flock(busy, LOCK_EX | LOCK_NB), 0);
+  bool saved = replace_file("new.mct", content.data(), content.size());
+  close(busy);
+  ASSERT_TRUE(saved);
+  std::set<std::string> want(std::begin(kept), std::end(kept));
+  want.insert({".busy.mct.7.7.tmp", "new.mct", "sub"});
+  EXPECT_EQ(directory_names(), want);
+  EXPECT_EQ(directory_names("sub"), std::set<std::string>{".t.mct.5.5.tmp"});
 }
 
 // Another user's file that this user may not write stays as it was, even in

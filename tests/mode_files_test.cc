@@ -118,32 +118,35 @@ TEST_F(ModeFiles, UpgradeExtendsALegacyTemplateInPlace) {
 
 namespace {
 
-// A legacy template that does not open (locked.mct) and one in a directory
-// that refuses its rewrite (ro/t.mct); returns their content.
+// Legacy templates that do not open for update: a read-only one
+// (locked.mct) and a link to one (ro/t.mct, in a directory that refuses new
+// files too); returns their content.
 bytes unupgradable_legacy_templates() {
   bytes legacy = template_image(legacy_flag_count);
   write_file("locked.mct", legacy);
   chmod("locked.mct", 0444);
   std::filesystem::create_directory("ro");
-  write_file("ro/t.mct", legacy);
+  write_file("ro/real.mct", legacy);
+  std::filesystem::create_symlink("real.mct", "ro/t.mct");
   chmod("ro", 0555);
   return legacy;
 }
 
 }  // namespace
 
-// At start-up such a template ends the run with its message.
+// At start-up a read-only one ends the run with its message; a link is no
+// template at all, so the size test passes it by and the load refuses it.
 TEST_F(ModeFiles, StartupEndsOnALegacyTemplateItCannotUpgrade) {
   bytes legacy = unupgradable_legacy_templates();
-  for (const char* name : {"locked.mct", "ro/t.mct"}) {
-    try {
-      test_template_on_disk(name);
-      ADD_FAILURE() << name << " did not end the program";
-    } catch (const program_ended& e) {
-      EXPECT_EQ(e.status, 0);
-    }
-    EXPECT_EQ(take_captured_output(), std::string("\nUnable to read template file (") + name + "). ");
+  try {
+    test_template_on_disk("locked.mct");
+    ADD_FAILURE() << "locked.mct did not end the program";
+  } catch (const program_ended& e) {
+    EXPECT_EQ(e.status, 0);
   }
+  EXPECT_EQ(take_captured_output(), "\nUnable to read template file (locked.mct). ");
+  test_template_on_disk("ro/t.mct");
+  EXPECT_EQ(take_captured_output(), "");
   EXPECT_EQ(read_file("locked.mct"), legacy);
   EXPECT_EQ(read_file("ro/t.mct"), legacy);
 }
@@ -190,10 +193,11 @@ TEST_F(ModeFiles, SaveTemplateRefusalKeepsTheOldFile) {
   write_file("full.mct", old_content);
   program.clone_mask[0] = 1;
 
+  // A full disk that refuses the file's own blocks too.
   struct {
     const char* name;
     bool disk_full;
-  } cases[] = {{"locked.mct", false}, {"ro/t.mct", false}, {"ro/new.mct", false}, {"full.mct", true}};
+  } cases[] = {{"locked.mct", false}, {"ro/new.mct", false}, {"full.mct", true}};
   for (const auto& c : cases) {
     copy_to_slot(program.template_name, c.name);
     if (c.disk_full) positioned_write = failing_write;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -82,6 +83,21 @@ TEST_F(StartupTemplate, ReadOnlyLegacyTemplateEndsTheRun) {
   EXPECT_EQ(run.output, "\nUnable to read template file (korvalen.mct). ");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(read_file("korvalen.mct"), old);
+}
+
+// The upgrade keeps what the user set on the template: in a directory this
+// user may not write, and with a second name (a hard link), the file itself
+// is upgraded in place and both names see the upgrade.
+TEST_F(StartupTemplate, LegacyTemplateIsUpgradedInPlaceWhereItCannotBeReplaced) {
+  std::filesystem::create_directory(dir + "/shared");
+  put("shared/OLD.MCT", old);
+  put("shared/mode1.mod", source);
+  ASSERT_EQ(link((dir + "/shared/OLD.MCT").c_str(), (dir + "/shared/OLDLINK.MCT").c_str()), 0);
+  chmod((dir + "/shared").c_str(), 0555);
+  program_run run = korvalen({"-d", "-t", "shared/old", "-s", "shared/mode1"});
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(read_file(dir + "/shared/OLD.MCT"), upgraded());
+  EXPECT_EQ(read_file(dir + "/shared/OLDLINK.MCT"), upgraded());
 }
 
 const std::string prompt_x = "\nUnable to read template file (x.mct). Create? (y/n) : ";

@@ -37,11 +37,16 @@ long file_length(file_ref f);
 // Closes; false when the close reports an error.
 bool close_file(file_ref f);
 
-// Replaces the whole content of name (creating it when missing) with data,
-// never leaving a half-written file: the content is written to a new file
-// beside it, flushed, given the old file's permissions and moved into place.
-// Refused (false, nothing changed) when the file is read-only or this user
-// may not write it, is a link or not a regular file, or its directory is not
+// Replaces the whole content of name (creating it when missing) with data.
+// The content is written to a new file beside it, flushed and moved into
+// place, so the file is never seen half-written, where the new file keeps
+// the old one's owner, group, permissions and hard links; otherwise, and
+// where no new file can be made in its directory (no write permission, a
+// full disk), the old file is written in place with one write. Leftovers of
+// saves killed before their end are removed by the next save in that
+// directory. Refused (false, nothing changed) only when the file itself
+// cannot be written: it is read-only or this user may not write it, it is a
+// link or not a regular file, or, for a new file, its directory is not
 // writable.
 bool replace_file(const char* name, const void* data, size_t n);
 

@@ -1,8 +1,9 @@
 // The file layer over POSIX descriptors: name resolution that ignores case
 // the way the simulator's file system does, opening for update without ever
-// following a link, positioned reads and writes, and the replacement of a
-// whole file through a temporary file beside it.
+// following a link, and positioned reads and writes. The replacement of a
+// whole file has a file of its own.
 #include "core/file_platform.h"
+#include "core/file_paths_posix.h"
 
 #include <fcntl.h>
 
@@ -27,26 +28,6 @@ positioned_write_fn positioned_write = platform_positioned_write;
 
 namespace {
 
-constexpr size_t path_size = PATH_MAX;
-
-// Splits name at its last '/': dir gets the directory to open ("." when
-// there is none), prefix the text before the bare name ("" or "sub/").
-void split_name(const char* name, char* dir, char* prefix, const char** bare) {
-  const char* slash = std::strrchr(name, '/');
-  if (!slash) {
-    std::strcpy(dir, ".");
-    prefix[0] = '\0';
-    *bare = name;
-    return;
-  }
-  size_t n = static_cast<size_t>(slash - name) + 1;
-  std::memcpy(prefix, name, n);
-  prefix[n] = '\0';
-  std::memcpy(dir, name, n);
-  dir[n] = '\0';
-  *bare = slash + 1;
-}
-
 // The first entry of dir in byte order whose name equals the n bytes at name
 // without regard to case: a directory (a link to one counts) when directory
 // is true, else an ordinary file (never a link); false when none does.
@@ -70,67 +51,6 @@ bool first_case_variant(const char* dir, const char* name, size_t n, bool direct
 bool is_directory(const char* path) {
   struct stat st;
   return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Resolves name into out and reports the file's lstat: the name as typed
-// when it is an ordinary file, else the first ordinary file among its case
-// variants, else the name itself (its directories resolved), which may then
-// be missing (exists false) or something other than an ordinary file.
-bool resolve_with_status(const char* name, char* out, size_t out_size, struct stat* st,
-                         bool* exists) {
-  *exists = lstat(name, st) == 0;
-  if ((*exists && S_ISREG(st->st_mode)) || std::strlen(name) >= path_size)
-    return copy_to_slot(out, out_size, name);
-  char resolved[path_size];
-  copy_to_slot(resolved, name);
-  resolve_directory_part(resolved);
-  name = resolved;
-  *exists = lstat(name, st) == 0;
-  if (*exists && S_ISREG(st->st_mode)) return copy_to_slot(out, out_size, name);
-  char dir[path_size], prefix[path_size], found[NAME_MAX + 1];
-  const char* bare;
-  split_name(name, dir, prefix, &bare);
-  if (bare[0] == '\0' || !first_case_variant(dir, bare, std::strlen(bare), false, found, sizeof found))
-    return copy_to_slot(out, out_size, name);
-  char joined[path_size];
-  if (!copy_to_slot(joined, prefix) || !append_to_slot(joined, found)) return false;
-  *exists = lstat(joined, st) == 0;
-  return copy_to_slot(out, out_size, joined);
-}
-
-bool has_write_bit(mode_t mode) { return (mode & 0222) != 0; }
-
-// Writes all of data at offset 0 through positioned_write.
-bool write_whole(int fd, const void* data, size_t n) {
-  const char* p = static_cast<const char*>(data);
-  size_t done = 0;
-  while (done < n) {
-    long w = positioned_write(fd, p + done, n - done, static_cast<long>(done));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    done += static_cast<size_t>(w);
-  }
-  return true;
-}
-
-bool directory_writable(const char* dir) {
-  struct stat st;
-  if (stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  return has_write_bit(st.st_mode) && access(dir, W_OK) == 0;
-}
-
-// Creates a new hidden file in dir for the content of bare; the directory
-// search never lists it, so a leftover can never be taken for a mode file.
-int create_temp_beside(const char* prefix, const char* bare, char* temp, size_t temp_size) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    int n = std::snprintf(temp, temp_size, "%s.%s.%ld.%u.tmp", prefix, bare,
-                          static_cast<long>(getpid()), counter++);
-    if (n < 0 || static_cast<size_t>(n) >= temp_size) return -1;
-    int fd = open(temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
 }
 
 // Opens the regular file name reaches with flags; for writing only when it
@@ -173,6 +93,58 @@ bool directory_name_on_disk(const char* path, size_t at, size_t n, char* found, 
   return first_case_variant(parent, path + at, n, true, found, found_size);
 }
 
+void split_name(const char* name, char* dir, char* prefix, const char** bare) {
+  const char* slash = std::strrchr(name, '/');
+  if (!slash) {
+    std::strcpy(dir, ".");
+    prefix[0] = '\0';
+    *bare = name;
+    return;
+  }
+  size_t n = static_cast<size_t>(slash - name) + 1;
+  std::memcpy(prefix, name, n);
+  prefix[n] = '\0';
+  std::memcpy(dir, name, n);
+  dir[n] = '\0';
+  *bare = slash + 1;
+}
+
+bool resolve_with_status(const char* name, char* out, size_t out_size, struct stat* st,
+                         bool* exists) {
+  *exists = lstat(name, st) == 0;
+  if ((*exists && S_ISREG(st->st_mode)) || std::strlen(name) >= path_size)
+    return copy_to_slot(out, out_size, name);
+  char resolved[path_size];
+  copy_to_slot(resolved, name);
+  resolve_directory_part(resolved);
+  name = resolved;
+  *exists = lstat(name, st) == 0;
+  if (*exists && S_ISREG(st->st_mode)) return copy_to_slot(out, out_size, name);
+  char dir[path_size], prefix[path_size], found[NAME_MAX + 1];
+  const char* bare;
+  split_name(name, dir, prefix, &bare);
+  if (bare[0] == '\0' || !first_case_variant(dir, bare, std::strlen(bare), false, found, sizeof found))
+    return copy_to_slot(out, out_size, name);
+  char joined[path_size];
+  if (!copy_to_slot(joined, prefix) || !append_to_slot(joined, found)) return false;
+  *exists = lstat(joined, st) == 0;
+  return copy_to_slot(out, out_size, joined);
+}
+
+bool has_write_bit(mode_t mode) { return (mode & 0222) != 0; }
+
+bool write_whole(int fd, const void* data, size_t n) {
+  const char* p = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < n) {
+    long w = positioned_write(fd, p + done, n - done, static_cast<long>(done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
 bool resolve_name(const char* name, char* out, size_t out_size) {
   struct stat st;
   bool exists;
@@ -210,34 +182,3 @@ long file_length(file_ref f) {
 }
 
 bool close_file(file_ref f) { return f >= 0 && ::close(f) == 0; }
-
-bool replace_file(const char* name, const void* data, size_t n) {
-  char path[path_size];
-  struct stat st;
-  bool exists;
-  if (!resolve_with_status(name, path, sizeof path, &st, &exists)) return false;
-  if (exists && (!S_ISREG(st.st_mode) || !has_write_bit(st.st_mode) || access(path, W_OK) != 0))
-    return false;
-  char dir[path_size], prefix[path_size];
-  const char* bare;
-  split_name(path, dir, prefix, &bare);
-  if (bare[0] == '\0' || !directory_writable(dir)) return false;
-
-  char temp[path_size];
-  int fd = create_temp_beside(prefix, bare, temp, sizeof temp);
-  if (fd < 0) return false;
-  bool ok = write_whole(fd, data, n) && fsync(fd) == 0;
-  if (ok && exists) ok = fchmod(fd, st.st_mode & 07777) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = rename(temp, path) == 0;
-  if (!ok) {
-    unlink(temp);
-    return false;
-  }
-  int dfd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
-}
