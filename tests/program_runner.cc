@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 
 namespace {
 
@@ -125,5 +126,9 @@ program_run run_program(const std::string& program, const std::vector<std::strin
 }
 
 program_run run_korvalen_binary(const std::vector<std::string>& args, const run_options& options) {
-  return run_program(KORVALEN_BINARY, args, options);
+  const char* windows_program = std::getenv("KORVALEN_WINE_PROGRAM");
+  if (!windows_program || !*windows_program) return run_program(KORVALEN_BINARY, args, options);
+  std::vector<std::string> wine_args{windows_program};
+  wine_args.insert(wine_args.end(), args.begin(), args.end());
+  return run_program(KORVALEN_SOURCE_DIR "/tests/wine/run", wine_args, options);
 }

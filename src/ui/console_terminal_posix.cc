@@ -23,6 +23,7 @@
 #include "ui/key_decoder.h"
 #include "ui/program_exit.h"
 #include "ui/shown_cells.h"
+#include "ui/size_notice.h"
 #include "ui/terminal_signals_posix.h"
 
 namespace {
@@ -133,9 +134,8 @@ void terminal_screen::present(const console_cell* cells, int col, int row) {
     if (!notice_shown) {
       attrset(A_NORMAL);
       erase();
-      mvprintw(0, 0, "%s", "Korvalen needs a terminal of 80 columns and 25 rows.");
-      mvprintw(1, 0, "This one has %d columns and %d rows.", COLS, LINES);
-      mvprintw(2, 0, "%s", "Enlarge it to go on, or press Ctrl-C to quit.");
+      for (int line = 0; line < size_notice_lines; ++line)
+        mvprintw(line, 0, "%s", size_notice_line(line, COLS, LINES).c_str());
       refresh();
       notice_shown = true;
     }

@@ -1,0 +1,183 @@
+// The file layer over Win32 handles. The Windows file system already finds
+// names without regard to case, so a name resolves to the file the system
+// opens, spelled as it stands on disk. A read-only file, a directory, a
+// device and a reparse point (a link) never open for update, and a file
+// that another program holds open without sharing simply fails to open.
+// A handle of the file layer is the handle's value: Windows handles are
+// 32-bit significant, so it fits a file_ref and comes back sign-extended.
+#include "core/file_platform.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/slot_text.h"
+#include "core/wide_names_win32.h"
+
+namespace {
+
+HANDLE handle_of(file_ref f) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(f)); }
+file_ref ref_of(HANDLE h) { return static_cast<file_ref>(reinterpret_cast<intptr_t>(h)); }
+
+OVERLAPPED at_offset(uint64_t offset) {
+  OVERLAPPED place{};
+  place.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  place.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return place;
+}
+
+const char* bare_part(const char* name) {
+  const char* bare = name;
+  for (const char* p = name; *p; ++p)
+    if (*p == '/' || *p == '\\') bare = p + 1;
+  return bare;
+}
+
+// The attributes that keep a file from being opened or replaced: not an
+// ordinary file, or marked read-only.
+constexpr DWORD not_ordinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+
+// Writes all of data at offset 0 through positioned_write.
+bool write_whole(file_ref f, const void* data, size_t n) {
+  const char* p = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < n) {
+    long w = positioned_write(f, p + done, n - done, static_cast<long>(done));
+    if (w <= 0) return false;
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// Creates a new file beside path for its new content, its name beginning
+// with a dot and marked hidden, so that the directory search never lists it.
+HANDLE create_temp_beside(const char* path, std::wstring& temp) {
+  static unsigned counter = 0;
+  std::string prefix(path, static_cast<size_t>(bare_part(path) - path));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = prefix + "." + bare_part(path) + "." + std::to_string(GetCurrentProcessId()) +
+                       "." + std::to_string(counter++) + ".tmp";
+    temp = wide_name(name.c_str());
+    if (temp.empty()) return INVALID_HANDLE_VALUE;
+    HANDLE h = CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// Gives the new content the attributes the replaced file had (an ordinary
+// file when there was none), before it takes the old file's place.
+bool set_attributes(HANDLE h, DWORD attributes) {
+  FILE_BASIC_INFO info{};
+  info.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+  return SetFileInformationByHandle(h, FileBasicInfo, &info, sizeof info) != 0;
+}
+
+}  // namespace
+
+long platform_positioned_write(file_ref f, const void* buf, size_t n, long offset) {
+  if (offset < 0) return -1;
+  OVERLAPPED place = at_offset(static_cast<uint64_t>(offset));
+  DWORD chunk = n > 0x40000000u ? 0x40000000u : static_cast<DWORD>(n);
+  DWORD written = 0;
+  if (!WriteFile(handle_of(f), buf, chunk, &written, &place)) return -1;
+  return static_cast<long>(written);
+}
+
+positioned_write_fn positioned_write = platform_positioned_write;
+
+// Directories in a path resolve in the system itself.
+void resolve_directory_part(char*) {}
+
+bool resolve_name(const char* name, char* out, size_t out_size) {
+  if (std::strpbrk(name, "?*") || bare_part(name)[0] == '\0') return copy_to_slot(out, out_size, name);
+  std::wstring wide = wide_name(name);
+  WIN32_FIND_DATAW found;
+  HANDLE search = wide.empty() ? INVALID_HANDLE_VALUE : FindFirstFileW(wide.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return copy_to_slot(out, out_size, name);
+  FindClose(search);
+  std::string on_disk = narrow_name(found.cFileName);
+  if (on_disk.empty()) return copy_to_slot(out, out_size, name);
+  std::string joined(name, static_cast<size_t>(bare_part(name) - name));
+  joined += on_disk;
+  return copy_to_slot(out, out_size, joined.c_str());
+}
+
+file_ref open_for_update(const char* name) {
+  char path[MAX_PATH * 3];
+  if (!resolve_name(name, path, sizeof path)) return -1;
+  std::wstring wide = wide_name(path);
+  if (wide.empty()) return -1;
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (not_ordinary | FILE_ATTRIBUTE_READONLY)))
+    return -1;
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return -1;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & not_ordinary)) {
+    CloseHandle(h);
+    return -1;
+  }
+  return ref_of(h);
+}
+
+size_t read_at(file_ref f, long offset, void* buf, size_t n) {
+  if (f == -1 || offset < 0) return 0;
+  char* p = static_cast<char*>(buf);
+  size_t done = 0;
+  while (done < n) {
+    OVERLAPPED place = at_offset(static_cast<uint64_t>(offset) + done);
+    size_t left = n - done;
+    DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
+    DWORD got = 0;
+    if (!ReadFile(handle_of(f), p + done, chunk, &got, &place)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      return 0;
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+bool write_at(file_ref f, long offset, const void* buf, size_t n) {
+  if (f == -1 || offset < 0) return false;
+  long w = positioned_write(f, buf, n, offset);
+  return w >= 0 && static_cast<size_t>(w) == n;
+}
+
+long file_length(file_ref f) {
+  LARGE_INTEGER size;
+  if (f == -1 || !GetFileSizeEx(handle_of(f), &size)) return -1;
+  return static_cast<long>(size.QuadPart);
+}
+
+bool close_file(file_ref f) { return f != -1 && CloseHandle(handle_of(f)) != 0; }
+
+bool replace_file(const char* name, const void* data, size_t n) {
+  char path[MAX_PATH * 3];
+  if (!resolve_name(name, path, sizeof path) || bare_part(path)[0] == '\0') return false;
+  std::wstring wide = wide_name(path);
+  if (wide.empty()) return false;
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (exists && (attributes & (not_ordinary | FILE_ATTRIBUTE_READONLY))) return false;
+
+  std::wstring temp;
+  HANDLE h = create_temp_beside(path, temp);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = write_whole(ref_of(h), data, n) && FlushFileBuffers(h) &&
+            set_attributes(h, exists ? attributes : 0);
+  ok = CloseHandle(h) && ok;
+  if (ok)
+    ok = MoveFileExW(temp.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (!ok) DeleteFileW(temp.c_str());
+  return ok;
+}

@@ -1,0 +1,71 @@
+#include "ui/console_key_event.h"
+
+#include "ui/console.h"
+#include "ui/console_backend.h"
+
+namespace {
+
+// The virtual key codes the decoder looks at.
+enum : uint16_t {
+  vk_back = 0x08,
+  vk_return = 0x0D,
+  vk_shift = 0x10,
+  vk_control = 0x11,
+  vk_menu = 0x12,
+  vk_capital = 0x14,
+  vk_escape = 0x1B,
+  vk_prior = 0x21,
+  vk_next = 0x22,
+  vk_end = 0x23,
+  vk_home = 0x24,
+  vk_left = 0x25,
+  vk_up = 0x26,
+  vk_right = 0x27,
+  vk_down = 0x28,
+  vk_insert = 0x2D,
+  vk_delete = 0x2E,
+  vk_lwin = 0x5B,
+  vk_apps = 0x5D,
+  vk_f1 = 0x70,
+  vk_f10 = 0x79,
+  vk_numlock = 0x90,
+  vk_scroll = 0x91,
+  vk_lshift = 0xA0,
+  vk_rmenu = 0xA5,
+};
+
+bool modifier_only(uint16_t vk) {
+  return vk == vk_shift || vk == vk_control || vk == vk_menu || vk == vk_capital ||
+         (vk >= vk_lwin && vk <= vk_apps) || vk == vk_numlock || vk == vk_scroll ||
+         (vk >= vk_lshift && vk <= vk_rmenu);
+}
+
+// The scan code of an extended key, 0 for any other key.
+int extended_scan(uint16_t vk) {
+  switch (vk) {
+    case vk_home: return scan_home;
+    case vk_up: return scan_up;
+    case vk_prior: return scan_pgup;
+    case vk_left: return scan_left;
+    case vk_right: return scan_right;
+    case vk_end: return scan_end;
+    case vk_down: return scan_down;
+    case vk_next: return scan_pgdn;
+    case vk_insert: return scan_insert;
+    case vk_delete: return scan_delete;
+  }
+  if (vk >= vk_f1 && vk <= vk_f10) return scan_f1 + (vk - vk_f1);
+  return 0;
+}
+
+}  // namespace
+
+int decode_console_key_event(const console_key_event& event) {
+  if (!event.key_down || modifier_only(event.virtual_key)) return key_none;
+  if (event.virtual_key == vk_escape) return key_escape;
+  if (event.virtual_key == vk_back) return key_backspace;
+  if (event.virtual_key == vk_return) return key_enter;
+  if (int scan = extended_scan(event.virtual_key)) return extended_key(scan);
+  if (event.character == 0 || event.character > 0x7F) return key_none;
+  return event.character;
+}

@@ -1,0 +1,219 @@
+// The full screen in a Windows console, through the classic console calls:
+// a screen buffer of the program's own is active while the full screen runs
+// and the user's buffer is made active again at the end, as the alternate
+// screen works on a terminal. Only the cells that changed are written, as
+// their code page 437 glyphs with the attribute byte as it is. Keys come
+// from the console's input events; every wait blocks in the system. A
+// console smaller than 80x25 gets the size notice instead of the screen and
+// is drawn again when a size event says that it has grown.
+#include <windows.h>
+
+#include <string>
+
+#include "ui/program_exit.h"
+#include "ui/console.h"
+#include "ui/console_control_win32.h"
+#include "ui/console_key_event.h"
+#include "ui/console_model.h"
+#include "ui/cp437.h"
+#include "ui/size_notice.h"
+
+namespace {
+
+constexpr int cell_count = screen_width * screen_height;
+constexpr uint16_t interrupt_character = 3;
+
+struct console_screen : console_backend {
+  HANDLE input = INVALID_HANDLE_VALUE;
+  HANDLE user_buffer = INVALID_HANDLE_VALUE;
+  HANDLE own_buffer = INVALID_HANDLE_VALUE;
+  DWORD saved_input_mode = 0;
+  console_cell shown[cell_count];
+  bool shown_valid = false;   // false: the next present writes every cell
+  bool notice_shown = false;  // the too-small notice is up
+  const console_cell* last_cells = nullptr;
+  int last_col = 1, last_row = 1;
+
+  bool full_screen() const override { return true; }
+
+  bool open();
+  void present(const console_cell* cells, int col, int row) override;
+  int next_key(bool wait) override;
+  void bell() override;
+  void pause_seconds(int n) override { Sleep(static_cast<DWORD>(n) * 1000); }
+  void shut_down() override;
+
+  void give_back();
+  void show_notice(int columns, int rows);
+  void write_run(const console_cell* cells, int first, int count, COORD origin);
+  int key_of(const INPUT_RECORD& record);
+};
+
+console_screen screen;
+
+void give_back_at_control() { screen.give_back(); }
+
+// The visible part of a buffer: its origin and its size.
+bool visible_window(HANDLE buffer, COORD& origin, int& columns, int& rows) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(buffer, &info)) return false;
+  origin = {info.srWindow.Left, info.srWindow.Top};
+  columns = info.srWindow.Right - info.srWindow.Left + 1;
+  rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  return true;
+}
+
+bool console_screen::open() {
+  input = GetStdHandle(STD_INPUT_HANDLE);
+  user_buffer = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD output_mode;
+  if (!GetConsoleMode(input, &saved_input_mode) || !GetConsoleMode(user_buffer, &output_mode)) return false;
+  end_plain_line_on_terminal();
+  own_buffer = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  if (own_buffer == INVALID_HANDLE_VALUE) return false;
+  // The own buffer is as large as the window, so that nothing scrolls.
+  COORD origin;
+  int columns, rows;
+  if (visible_window(user_buffer, origin, columns, rows))
+    SetConsoleScreenBufferSize(own_buffer, {static_cast<SHORT>(columns), static_cast<SHORT>(rows)});
+  use_console_control(give_back_at_control);
+  if (!SetConsoleActiveScreenBuffer(own_buffer)) {
+    use_console_control(nullptr);
+    CloseHandle(own_buffer);
+    own_buffer = INVALID_HANDLE_VALUE;
+    return false;
+  }
+  SetConsoleMode(input, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+  CONSOLE_CURSOR_INFO cursor{25, TRUE};
+  SetConsoleCursorInfo(own_buffer, &cursor);
+  shown_valid = false;
+  notice_shown = false;
+  return true;
+}
+
+// The user's buffer active again and the console's input as it was; safe
+// from the control handler's thread.
+void console_screen::give_back() {
+  SetConsoleActiveScreenBuffer(user_buffer);
+  SetConsoleMode(input, saved_input_mode);
+}
+
+void console_screen::show_notice(int columns, int rows) {
+  COORD origin;
+  int width, height;
+  if (!visible_window(own_buffer, origin, width, height)) return;
+  DWORD done;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  GetConsoleScreenBufferInfo(own_buffer, &info);
+  DWORD all = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  FillConsoleOutputCharacterW(own_buffer, L' ', all, {0, 0}, &done);
+  FillConsoleOutputAttribute(own_buffer, plain_text_attribute, all, {0, 0}, &done);
+  for (int line = 0; line < size_notice_lines; ++line) {
+    std::string text = size_notice_line(line, columns, rows);
+    std::wstring wide(text.begin(), text.end());
+    COORD at{origin.X, static_cast<SHORT>(origin.Y + line)};
+    WriteConsoleOutputCharacterW(own_buffer, wide.data(), static_cast<DWORD>(wide.size()), at, &done);
+  }
+  SetConsoleCursorPosition(own_buffer, origin);
+}
+
+void console_screen::write_run(const console_cell* cells, int first, int count, COORD origin) {
+  CHAR_INFO run[screen_width];
+  for (int i = 0; i < count; ++i) {
+    run[i].Char.UnicodeChar = static_cast<WCHAR>(cp437_glyph(cells[first + i].ch));
+    run[i].Attributes = cells[first + i].attr;
+    shown[first + i] = cells[first + i];
+  }
+  SHORT col = static_cast<SHORT>(origin.X + first % screen_width);
+  SHORT row = static_cast<SHORT>(origin.Y + first / screen_width);
+  SMALL_RECT region{col, row, static_cast<SHORT>(col + count - 1), row};
+  WriteConsoleOutputW(own_buffer, run, {static_cast<SHORT>(count), 1}, {0, 0}, &region);
+}
+
+void console_screen::present(const console_cell* cells, int col, int row) {
+  if (own_buffer == INVALID_HANDLE_VALUE) return;
+  last_cells = cells;
+  last_col = col;
+  last_row = row;
+  COORD origin;
+  int columns, rows;
+  if (!visible_window(own_buffer, origin, columns, rows)) return;
+  if (columns < screen_width || rows < screen_height) {
+    if (!notice_shown) show_notice(columns, rows);
+    notice_shown = true;
+    shown_valid = false;
+    return;
+  }
+  notice_shown = false;
+  for (int r = 0; r < screen_height; ++r) {
+    int at = r * screen_width, end = at + screen_width;
+    while (at < end) {
+      auto same = [&](int i) { return shown_valid && cells[i].ch == shown[i].ch && cells[i].attr == shown[i].attr; };
+      if (same(at)) {
+        ++at;
+        continue;
+      }
+      int first = at;
+      while (at < end && !same(at)) ++at;
+      write_run(cells, first, at - first, origin);
+    }
+  }
+  shown_valid = true;
+  SetConsoleCursorPosition(own_buffer, {static_cast<SHORT>(origin.X + col - 1), static_cast<SHORT>(origin.Y + row - 1)});
+}
+
+// The key an input record stands for; key_none for any other event. A size
+// event draws the screen again (or the notice) at the console's new size.
+int console_screen::key_of(const INPUT_RECORD& record) {
+  if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+    shown_valid = false;
+    notice_shown = false;
+    if (last_cells) present(last_cells, last_col, last_row);
+    return key_none;
+  }
+  if (record.EventType != KEY_EVENT) return key_none;
+  const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
+  console_key_event event{k.wVirtualKeyCode, k.wVirtualScanCode, static_cast<uint16_t>(k.uChar.UnicodeChar),
+                          k.bKeyDown != 0};
+  int key = decode_console_key_event(event);
+  if (key == interrupt_character) end_program(0);
+  // A key typed while the size notice hides the screen is dropped: it would
+  // act on a screen the user cannot see.
+  return notice_shown ? key_none : key;
+}
+
+int console_screen::next_key(bool wait) {
+  for (;;) {
+    INPUT_RECORD record;
+    DWORD count = 0;
+    if (!wait) {
+      DWORD waiting = 0;
+      if (!GetNumberOfConsoleInputEvents(input, &waiting) || waiting == 0) return key_none;
+    }
+    if (!ReadConsoleInputW(input, &record, 1, &count)) end_program(0);
+    if (count == 0) continue;
+    int key = key_of(record);
+    if (key != key_none) return key;
+  }
+}
+
+void console_screen::bell() {
+  DWORD done;
+  WriteConsoleW(own_buffer, L"\a", 1, &done, nullptr);
+}
+
+void console_screen::shut_down() {
+  if (own_buffer == INVALID_HANDLE_VALUE) return;
+  use_console_control(nullptr);
+  give_back();
+  CloseHandle(own_buffer);
+  own_buffer = INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+console_backend* open_terminal_backend() {
+  if (screen.own_buffer != INVALID_HANDLE_VALUE) return &screen;
+  return screen.open() ? &screen : nullptr;
+}
