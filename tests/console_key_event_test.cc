@@ -4,7 +4,7 @@
 
 #include "ui/console_backend.h"
 #include "ui/console_key_event.h"
-#include "ui/headless_console.h"
+#include "headless_console.h"
 
 namespace {
 

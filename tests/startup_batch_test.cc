@@ -106,6 +106,7 @@ namespace {
 // ordinary file that differs from it only in case: the plain name reaches
 // the same file as a wildcard would, for target, template and source alike.
 TEST_F(StartupBatch, AnotherKindOfFileNeverHidesTheOrdinaryCaseVariant) {
+  if (testing_windows_build()) GTEST_SKIP() << "Windows keeps no two names that differ only in case";
   bytes t = patterned(518, 2), elsewhere = patterned(518, 3);
   put("a.mod", t);
   std::filesystem::create_directory(dir + "/A.mod");
@@ -162,6 +163,8 @@ TEST_F(StartupBatch, ALogNamesAFileInUtf8AsItsText) {
   const std::string name = "\xC3\xA9t\xC3\xA9.mod";
   put(name, patterned(518, 2));
   for (auto [locale, shown] : {std::pair{"C.UTF-8", name}, std::pair{"C", std::string("ete.mod")}}) {
+    // Windows has no locale character set: its build writes UTF-8 always.
+    if (testing_windows_build() && locale == std::string("C")) continue;
     setenv("LC_ALL", locale, 1);
     program_run run = korvalen({"-d", "\xC3\xA9t\xC3\xA9"});
     unsetenv("LC_ALL");

@@ -1,12 +1,23 @@
 // The matching ordinary files of a directory over FindFirstFileW and
-// FindNextFileW: every entry of the directory is listed and matched by the
-// program's own pattern rule, and directories, hidden and system files,
-// devices and reparse points (links) are left out.
+// FindNextFileW, and the size of one named ordinary file: every entry of the
+// directory is matched by the program's own pattern rule, and directories,
+// hidden and system files, devices and reparse points (links) are left out.
 #include <windows.h>
 
 #include "core/directory_listing.h"
 #include "core/directory_search.h"
 #include "core/wide_names_win32.h"
+
+namespace {
+
+constexpr DWORD left_out = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                           FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
+
+uint64_t size_of(const WIN32_FIND_DATAW& entry) {
+  return (static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+}
+
+}  // namespace
 
 std::vector<listed_file> list_matching_files(const char* dir, const char* bare_pattern) {
   std::vector<listed_file> files;
@@ -17,15 +28,22 @@ std::vector<listed_file> list_matching_files(const char* dir, const char* bare_p
   WIN32_FIND_DATAW entry;
   HANDLE search = FindFirstFileExW(all.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return files;
-  constexpr DWORD left_out = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                             FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
   do {
     if (entry.dwFileAttributes & left_out) continue;
     std::string name = narrow_name(entry.cFileName);
     if (name.empty() || name[0] == '.' || !wildcard_match(bare_pattern, name.c_str())) continue;
-    uint64_t size = (static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
-    files.push_back({name, size});
+    files.push_back({name, size_of(entry)});
   } while (FindNextFileW(search, &entry));
   FindClose(search);
   return files;
+}
+
+bool ordinary_file_size(const char* path, uint64_t* size) {
+  std::wstring wide = wide_name(path);
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (wide.empty() || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return false;
+  if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT))
+    return false;
+  *size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  return true;
 }

@@ -107,17 +107,21 @@ bool resolve_name(const char* name, char* out, size_t out_size) {
   return copy_to_slot(out, out_size, joined.c_str());
 }
 
-file_ref open_for_update(const char* name) {
+namespace {
+
+// Opens the ordinary file that name resolves to; one that is read-only opens
+// only when for_update is false.
+file_ref open_ordinary(const char* name, bool for_update) {
   char path[MAX_PATH * 3];
   if (!resolve_name(name, path, sizeof path)) return -1;
   std::wstring wide = wide_name(path);
   if (wide.empty()) return -1;
   DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (not_ordinary | FILE_ATTRIBUTE_READONLY)))
-    return -1;
-  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  DWORD refused = not_ordinary | (for_update ? FILE_ATTRIBUTE_READONLY : 0);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & refused)) return -1;
+  DWORD access = GENERIC_READ | (for_update ? GENERIC_WRITE : 0);
+  HANDLE h = CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return -1;
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
@@ -127,6 +131,12 @@ file_ref open_for_update(const char* name) {
   }
   return ref_of(h);
 }
+
+}  // namespace
+
+file_ref open_for_update(const char* name) { return open_ordinary(name, true); }
+
+file_ref open_for_reading(const char* name) { return open_ordinary(name, false); }
 
 size_t read_at(file_ref f, long offset, void* buf, size_t n) {
   if (f == -1 || offset < 0) return 0;

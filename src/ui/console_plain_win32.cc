@@ -106,6 +106,10 @@ struct plain_stream : console_backend {
     write_out(glyph_text(c, locale_is_utf8()));
     text_on_line = true;
   }
+  void write_character(char32_t c) override {
+    write_out(utf8_of(c));
+    text_on_line = true;
+  }
   void present(const console_cell*, int, int) override { std::fflush(stdout); }
   int next_key(bool wait) override {
     std::fflush(stdout);
