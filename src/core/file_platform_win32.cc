@@ -90,8 +90,18 @@ long platform_positioned_write(file_ref f, const void* buf, size_t n, long offse
 
 positioned_write_fn positioned_write = platform_positioned_write;
 
-// Directories in a path resolve in the system itself.
-void resolve_directory_part(char*) {}
+// The system finds a directory without regard to case itself: a directory
+// stands under the name as typed, or under none.
+bool directory_name_on_disk(const char* path, size_t at, size_t n, char* found, size_t found_size) {
+  if (n >= found_size) return false;
+  std::string directory(path, at + n);
+  std::wstring wide = wide_name(directory.c_str());
+  DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  std::memcpy(found, path + at, n);
+  found[n] = '\0';
+  return true;
+}
 
 bool resolve_name(const char* name, char* out, size_t out_size) {
   if (std::strpbrk(name, "?*") || bare_part(name)[0] == '\0') return copy_to_slot(out, out_size, name);

@@ -14,7 +14,8 @@
 
 #include "ui/console_control_win32.h"
 #include "ui/console_key_event.h"
-#include "ui/console_model.h"
+#include "ui/console_platform.h"
+#include "ui/console_win32.h"
 #include "ui/cp437.h"
 
 namespace {
@@ -60,7 +61,7 @@ void write_out(const std::string& text) {
   WriteConsoleW(output_handle(), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
 }
 
-void end_line_at_control() { end_plain_line_on_terminal(); }
+void end_line_at_control() { end_plain_line_on_console(); }
 
 // The next key event from the console that names a key; key_none when wait
 // is false and none is waiting. Other events are taken and dropped.
@@ -93,17 +94,21 @@ int byte_key(bool wait) {
   return byte;
 }
 
+// Windows has no locale character set to follow: the text is UTF-8, as a
+// Linux build writes it under a UTF-8 locale.
+constexpr bool utf8 = true;
+
 struct plain_stream : console_backend {
   bool full_screen() const override { return false; }
   void write_text(uint8_t c) override {
-    write_out(plain_stream_text(c, locale_is_utf8()));
+    write_out(plain_stream_text(c, utf8));
     if (c == '\n' || c == '\r')
       text_on_line = false;
     else if (c != 7)
       text_on_line = true;
   }
   void write_glyph(uint8_t c) override {
-    write_out(glyph_text(c, locale_is_utf8()));
+    write_out(glyph_text(c, utf8));
     text_on_line = true;
   }
   void write_character(char32_t c) override {
@@ -126,14 +131,14 @@ struct plain_stream : console_backend {
     Sleep(static_cast<DWORD>(n) * 1000);
   }
   void shut_down() override {
-    end_plain_line_on_terminal();
+    end_plain_line_on_console();
     std::fflush(stdout);
   }
 };
 
 }  // namespace
 
-void end_plain_line_on_terminal() {
+void end_plain_line_on_console() {
   if (!text_on_line || !output_is_console()) return;
   write_out("\n");
   text_on_line = false;

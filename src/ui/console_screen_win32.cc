@@ -14,13 +14,14 @@
 #include "ui/console.h"
 #include "ui/console_control_win32.h"
 #include "ui/console_key_event.h"
-#include "ui/console_model.h"
+#include "ui/console_platform.h"
+#include "ui/console_win32.h"
 #include "ui/cp437.h"
+#include "ui/shown_cells.h"
 #include "ui/size_notice.h"
 
 namespace {
 
-constexpr int cell_count = screen_width * screen_height;
 constexpr uint16_t interrupt_character = 3;
 
 struct console_screen : console_backend {
@@ -28,8 +29,7 @@ struct console_screen : console_backend {
   HANDLE user_buffer = INVALID_HANDLE_VALUE;
   HANDLE own_buffer = INVALID_HANDLE_VALUE;
   DWORD saved_input_mode = 0;
-  console_cell shown[cell_count];
-  bool shown_valid = false;   // false: the next present writes every cell
+  shown_cells shown;
   bool notice_shown = false;  // the too-small notice is up
   const console_cell* last_cells = nullptr;
   int last_col = 1, last_row = 1;
@@ -45,7 +45,7 @@ struct console_screen : console_backend {
 
   void give_back();
   void show_notice(int columns, int rows);
-  void write_run(const console_cell* cells, int first, int count, COORD origin);
+  void write_run(const CHAR_INFO* run, int first, int count, COORD origin);
   int key_of(const INPUT_RECORD& record);
 };
 
@@ -68,7 +68,7 @@ bool console_screen::open() {
   user_buffer = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD output_mode;
   if (!GetConsoleMode(input, &saved_input_mode) || !GetConsoleMode(user_buffer, &output_mode)) return false;
-  end_plain_line_on_terminal();
+  end_plain_line_on_console();
   own_buffer = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                          nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
   if (own_buffer == INVALID_HANDLE_VALUE) return false;
@@ -87,7 +87,7 @@ bool console_screen::open() {
   SetConsoleMode(input, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
   CONSOLE_CURSOR_INFO cursor{25, TRUE};
   SetConsoleCursorInfo(own_buffer, &cursor);
-  shown_valid = false;
+  shown.forget();
   notice_shown = false;
   return true;
 }
@@ -118,13 +118,8 @@ void console_screen::show_notice(int columns, int rows) {
   SetConsoleCursorPosition(own_buffer, origin);
 }
 
-void console_screen::write_run(const console_cell* cells, int first, int count, COORD origin) {
-  CHAR_INFO run[screen_width];
-  for (int i = 0; i < count; ++i) {
-    run[i].Char.UnicodeChar = static_cast<WCHAR>(cp437_glyph(cells[first + i].ch));
-    run[i].Attributes = cells[first + i].attr;
-    shown[first + i] = cells[first + i];
-  }
+// Writes count cells of one row, the first at cell index first.
+void console_screen::write_run(const CHAR_INFO* run, int first, int count, COORD origin) {
   SHORT col = static_cast<SHORT>(origin.X + first % screen_width);
   SHORT row = static_cast<SHORT>(origin.Y + first / screen_width);
   SMALL_RECT region{col, row, static_cast<SHORT>(col + count - 1), row};
@@ -142,24 +137,24 @@ void console_screen::present(const console_cell* cells, int col, int row) {
   if (columns < screen_width || rows < screen_height) {
     if (!notice_shown) show_notice(columns, rows);
     notice_shown = true;
-    shown_valid = false;
+    shown.forget();
     return;
   }
   notice_shown = false;
-  for (int r = 0; r < screen_height; ++r) {
-    int at = r * screen_width, end = at + screen_width;
-    while (at < end) {
-      auto same = [&](int i) { return shown_valid && cells[i].ch == shown[i].ch && cells[i].attr == shown[i].attr; };
-      if (same(at)) {
-        ++at;
-        continue;
-      }
-      int first = at;
-      while (at < end && !same(at)) ++at;
-      write_run(cells, first, at - first, origin);
+  // The changed cells, gathered into runs of neighbours within a row.
+  CHAR_INFO run[screen_width];
+  int first = 0, count = 0;
+  shown.update(cells, [&](int index, console_cell cell) {
+    if (count > 0 && (index != first + count || index % screen_width == 0)) {
+      write_run(run, first, count, origin);
+      count = 0;
     }
-  }
-  shown_valid = true;
+    if (count == 0) first = index;
+    run[count].Char.UnicodeChar = static_cast<WCHAR>(cp437_glyph(cell.ch));
+    run[count].Attributes = cell.attr;
+    ++count;
+  });
+  if (count > 0) write_run(run, first, count, origin);
   SetConsoleCursorPosition(own_buffer, {static_cast<SHORT>(origin.X + col - 1), static_cast<SHORT>(origin.Y + row - 1)});
 }
 
@@ -167,7 +162,7 @@ void console_screen::present(const console_cell* cells, int col, int row) {
 // event draws the screen again (or the notice) at the console's new size.
 int console_screen::key_of(const INPUT_RECORD& record) {
   if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-    shown_valid = false;
+    shown.forget();
     notice_shown = false;
     if (last_cells) present(last_cells, last_col, last_row);
     return key_none;
