@@ -33,8 +33,10 @@ void load_template_stage() {
   test_template_on_disk(program.template_name);
   if (load_template(program.template_name)) return;
 
+  begin_question();
   print_at_cursor("\nUnable to read template file (%s). Create? (y/n) : ", program.template_name);
   int key = read_key_echo();
+  end_question();
   if (key != 'y' && key != 'Y') end_program(0);
   if (!create_empty_template()) refuse();
   menu_asked_for_new_template = program.menu_enabled == 0;

@@ -246,6 +246,10 @@ void refuse() { put_char(7); }
 
 void present_console() { present_now(); }
 
+void begin_question() { current()->show_question_on_terminal(true); }
+
+void end_question() { current()->show_question_on_terminal(false); }
+
 int read_key() {
   if (held_scan >= 0) {
     int scan = held_scan;

@@ -93,6 +93,12 @@ void refuse();
 // Shows the console as it stands: the full screen presented to the
 // terminal, the plain stream's text flushed to standard output.
 void present_console();
+// A question on the plain stream, from its text to the echo of the key
+// that answers it: when keys come from a terminal and standard output goes
+// elsewhere (a file, a pipe), what is written meanwhile is shown on standard
+// error too, so the user sees what awaits a key; the end finishes that line.
+void begin_question();
+void end_question();
 int read_key();
 int read_key_echo();
 bool key_waiting();

@@ -27,6 +27,9 @@ struct console_backend {
   virtual void write_glyph(uint8_t c) { write_text(c); }
   // Plain stream output of one character of a name (never a control).
   virtual void write_character(char32_t c) { (void)c; }
+  // The plain stream: from true to false, what is written is shown on the
+  // terminal as well when keys come from one that the output does not reach.
+  virtual void show_question_on_terminal(bool shown) { (void)shown; }
   // Shows the model: 25 rows of 80 cells, cursor at absolute column, row.
   virtual void present(const console_cell* cells, int cursor_col, int cursor_row) = 0;
   // The next key; blocks when wait is true, else key_none when none waits.

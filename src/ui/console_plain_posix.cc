@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "ui/console_platform.h"
 #include "ui/console_posix.h"
@@ -90,28 +91,41 @@ bool input_ready() {
 }
 
 bool text_on_line = false;  // the plain stream's last line holds text
+bool shown_on_error = false;  // a question is shown on standard error too
+
+void out(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  if (shown_on_error) std::fputs(text.c_str(), stderr);
+}
 
 struct plain_stream : console_backend {
   bool full_screen() const override { return false; }
   void write_text(uint8_t c) override {
-    std::fputs(plain_stream_text(c, locale_is_utf8()).c_str(), stdout);
+    out(plain_stream_text(c, locale_is_utf8()));
     if (c == '\n' || c == '\r')
       text_on_line = false;
     else if (c != 7)
       text_on_line = true;
   }
   void write_glyph(uint8_t c) override {
-    std::fputs(glyph_text(c, locale_is_utf8()).c_str(), stdout);
+    out(glyph_text(c, locale_is_utf8()));
     text_on_line = true;
   }
   // The character's own UTF-8 where the terminal's character set is UTF-8,
   // else its ASCII stand-in.
   void write_character(char32_t c) override {
-    if (locale_is_utf8())
-      std::fputs(utf8_of(c).c_str(), stdout);
-    else
-      std::fputc(cp437_ascii(cp437_code_of(c)), stdout);
+    out(locale_is_utf8() ? utf8_of(c) : std::string(1, cp437_ascii(cp437_code_of(c))));
     text_on_line = true;
+  }
+  // Keys from a terminal that standard output does not reach: the user
+  // would not see what awaits a key.
+  void show_question_on_terminal(bool shown) override {
+    if (shown) {
+      shown_on_error = isatty(0) && !isatty(1) && isatty(2);
+    } else if (shown_on_error) {
+      std::fputc('\n', stderr);
+      shown_on_error = false;
+    }
   }
   void present(const console_cell*, int, int) override { std::fflush(stdout); }
   int next_key(bool wait) override {

@@ -49,4 +49,16 @@ term_run "cd $dir && $KORVALEN -d -t new -s locked"
 [ "$(exit_status)" = 0 ] || fail "exit status not 0 for a read-only source"
 term_screen | grep -qxF "Unable to read mode source file locked.mod" ||
   { term_screen; fail "the shell's prompt followed the last message on its line"; }
+# With standard output in a file, the create prompt is shown on the
+# terminal too (standard error), so the user knows a key is awaited; the
+# log keeps the prompt and the answer as they were.
+term_run "cd $dir && $KORVALEN -d -t logged > $TT/log"
+wait_for "Unable to read template file (logged.mct). Create? (y/n) :" ||
+  fail "no create prompt on the terminal while standard output goes to a file"
+term_keys n
+[ "$(exit_status)" = 0 ] || fail "exit status not 0 after n with the log in a file"
+term_screen | grep -qxF "Unable to read template file (logged.mct). Create? (y/n) : n" ||
+  { term_screen; fail "the answer did not follow the prompt on the terminal on a line of its own"; }
+[ "$(cat "$TT/log")" = "$(printf '\nUnable to read template file (logged.mct). Create? (y/n) : n')" ] ||
+  { od -c "$TT/log"; fail "the log does not hold the prompt and the answer as before"; }
 echo "start-up terminal test passed"
