@@ -1,6 +1,7 @@
 #include "cli/batch_run.h"
 
 #include "cli/batch_signals.h"
+#include "cli/withheld_clone.h"
 #include "core/clone_engine.h"
 #include "core/program_state.h"
 #include "ui/clone_lines.h"
@@ -10,19 +11,22 @@
 namespace {
 
 void show_and_go_on(const clone_outcome& outcome) {
-  print_clone_outcome(outcome);
+  if (outcome.result == clone_result::withheld)
+    print_withheld_clone(outcome);
+  else
+    print_clone_outcome(outcome);
   present_console();
   if (ending_signal_arrived()) end_program(0);
 }
 
 }  // namespace
 
-void run_batch() {
+void run_batch(clone_writes writes) {
   hold_ending_signals();
   for (int j = 0; j < program.target_count; ++j) {
     if (ending_signal_arrived()) end_program(0);
     print_at_cursor("\nFilename = %s\n", program.targets[j]);
-    clone_into_pattern(program.targets[j], show_and_go_on);
+    clone_into_pattern(program.targets[j], show_and_go_on, writes);
   }
   end_program(0);
 }

@@ -3,4 +3,8 @@
 // the run between two files.
 #pragma once
 
-[[noreturn]] void run_batch();
+#include "core/clone_engine.h"
+
+// With the writes withheld (--dry-run) each target's line says what would
+// change in it instead.
+[[noreturn]] void run_batch(clone_writes writes);

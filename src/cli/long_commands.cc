@@ -23,6 +23,7 @@ void print_long_options() {
       "\n  Long options:"
       "\n               --show FILE...  what mode files and templates hold, in words"
       "\n               --diff A B      the windows in which two mode files differ"
+      "\n               --dry-run       a batch run that only tells what would change"
       "\n               --help          this text"
       "\n               --version       the program's version"
       "\n");

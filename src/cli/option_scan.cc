@@ -94,6 +94,12 @@ bool complete_name(char (&slot)[name_slot], const char* arg, const char* extensi
   return true;
 }
 
+bool names_dry_run(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--dry-run") == 0) return true;
+  return false;
+}
+
 void scan_arguments(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -101,6 +107,10 @@ void scan_arguments(int argc, char** argv) {
       print_help_text(argv[0]);
       print_long_options();
       end_program(0);
+    }
+    if (std::strcmp(arg, "--dry-run") == 0) {
+      program.menu_enabled = 0;
+      continue;
     }
     if (std::strcmp(arg, "--version") == 0) {
       print_at_cursor("Korvalen %s\n", program_version);

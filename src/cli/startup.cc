@@ -7,6 +7,7 @@
 
 int run_korvalen(int argc, char** argv) {
   run_looking_command(argc, argv);
+  dry_run = names_dry_run(argc, argv);
   program.menu_enabled = 1;
   program.target_count = 0;
   copy_to_slot(program.template_name, "korvalen.mct");

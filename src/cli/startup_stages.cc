@@ -10,6 +10,8 @@
 #include "ui/console.h"
 #include "ui/program_exit.h"
 
+bool dry_run = false;
+
 namespace {
 
 // Set when "y" at the create prompt turned the menu on in a batch run.
@@ -17,21 +19,26 @@ bool menu_asked_for_new_template = false;
 
 }  // namespace
 
-void test_template_on_disk(const char* name) {
-  if (!find_named_file(name)) return;
+bool test_template_on_disk(const char* name) {
+  if (!find_named_file(name)) return false;
   if (found_file.size == legacy_template_size) {
-    if (upgrade_legacy_template(name)) return;
+    if (dry_run ? read_legacy_template(name) : upgrade_legacy_template(name)) return true;
     print_at_cursor("\nUnable to read template file (%s). ", name);
     end_program(0);
   } else if (found_file.size != template_size) {
     print_at_cursor("\n%s is not a valid template file.\n", name);
     end_program(0);
   }
+  return false;
 }
 
 void load_template_stage() {
-  test_template_on_disk(program.template_name);
+  if (test_template_on_disk(program.template_name)) return;
   if (load_template(program.template_name)) return;
+  if (dry_run) {
+    print_at_cursor("\nUnable to read template file (%s). A dry run creates none.\n", program.template_name);
+    end_program(0);
+  }
 
   begin_question();
   print_at_cursor("\nUnable to read template file (%s). Create? (y/n) : ", program.template_name);
@@ -65,5 +72,5 @@ void hand_over() {
     }
     run_configuration_menu();
   }
-  run_batch();
+  run_batch(dry_run ? clone_writes::withheld : clone_writes::made);
 }

@@ -6,17 +6,26 @@
 
 #include "core/program_state.h"
 
+// Set for --dry-run before the scan: nothing is written, created or
+// upgraded on disk, and the batch run withholds its writes.
+extern bool dry_run;
+
+// True when any argument is --dry-run.
+bool names_dry_run(int argc, char** argv);
+
 // Fills template_name, source_name, the target list and menu_enabled from
 // the arguments, left to right; ends the program for -h, --help, --version
 // and every bad -t or -s.
 void scan_arguments(int argc, char** argv);
 
-// Tests the template on disk by size: a legacy one is upgraded at once, a
-// file of any other size than 568 or 618 ends the run; no file is left for
-// the load to deal with.
-void test_template_on_disk(const char* name);
+// Tests the template on disk by size: a legacy one is upgraded at once (in
+// memory only in a dry run) and true returned, as it is then loaded; a file
+// of any other size than 568 or 618 ends the run; no file is left for the
+// load to deal with.
+bool test_template_on_disk(const char* name);
 
-// Upgrades or refuses the final template, loads it, or offers to create it.
+// Upgrades or refuses the final template, loads it, or offers to create it
+// (a dry run ends instead).
 void load_template_stage();
 
 // Refuses a source mode on disk that is not 518 bytes, then loads it.

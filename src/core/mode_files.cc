@@ -55,16 +55,21 @@ bool load_template(const char* name) {
   return true;
 }
 
-bool upgrade_legacy_template(const char* name) {
+bool read_legacy_template(const char* name) {
   file_ref f = open_for_update(name);
   if (f < 0) return false;
+  for (int w = legacy_flag_count; w < flag_count; ++w) program.window_flags[w] = 0;
+  read_template(f, legacy_flag_count);
+  close_file(f);
+  return true;
+}
+
+bool upgrade_legacy_template(const char* name) {
   uint8_t mask[mode_size];
   int16_t flags[flag_count];
   std::memcpy(mask, program.clone_mask, sizeof mask);
   std::memcpy(flags, program.window_flags, sizeof flags);
-  for (int w = legacy_flag_count; w < flag_count; ++w) program.window_flags[w] = 0;
-  read_template(f, legacy_flag_count);
-  close_file(f);
+  if (!read_legacy_template(name)) return false;
   if (write_template(name)) return true;
   std::memcpy(program.clone_mask, mask, sizeof mask);
   std::memcpy(program.window_flags, flags, sizeof flags);

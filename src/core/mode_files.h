@@ -14,6 +14,11 @@ int16_t template_flag(const uint8_t* image, int w);
 // open for update.
 bool load_template(const char* name);
 
+// Reads a 568-byte template into the program state as its upgrade leaves
+// it (flags 25 to 49 zero), in memory only; false, state unchanged, when it
+// does not open for update.
+bool read_legacy_template(const char* name);
+
 // Upgrades a 568-byte template in place to 618 bytes and leaves it in the
 // program state; false, with the state and the file as they were, when it
 // cannot be opened or rewritten.

@@ -17,6 +17,8 @@ const char* outcome_text(clone_result result) {
 
 }  // namespace
 
-void print_clone_outcome(const clone_outcome& outcome) {
-  print_at_cursor("                             Mode File %s %s\n", outcome.name, outcome_text(outcome.result));
+void print_clone_outcome(const clone_outcome& outcome) { print_clone_line(outcome.name, outcome_text(outcome.result)); }
+
+void print_clone_line(const char* name, const char* text) {
+  print_at_cursor("                             Mode File %s %s\n", name, text);
 }

@@ -5,3 +5,6 @@
 #include "core/clone_engine.h"
 
 void print_clone_outcome(const clone_outcome& outcome);
+
+// "Mode File NAME TEXT" after the engine lines' blanks, and a line break.
+void print_clone_line(const char* name, const char* text);
