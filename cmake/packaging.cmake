@@ -47,6 +47,20 @@ install(FILES ${korvalen_doc}/korvalen.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/
 install(FILES ${korvalen_doc}/copyright ${korvalen_doc}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/completion/korvalen.bash
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME korvalen)
+install(FILES ${CMAKE_SOURCE_DIR}/completion/korvalen.fish
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+# zsh reads a packaged completion from vendor-completions under /usr (the
+# Debian package), and from site-functions under any other prefix.
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    set(zsh_functions vendor-completions)
+  else()
+    set(zsh_functions site-functions)
+  endif()
+  file(INSTALL \"${CMAKE_SOURCE_DIR}/completion/korvalen.zsh\"
+    DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zsh/\${zsh_functions}\"
+    RENAME _korvalen)
+")
 
 set(CPACK_PACKAGE_NAME korvalen)
 set(CPACK_PACKAGE_VENDOR "The Korvalen Developers")

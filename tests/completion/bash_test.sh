@@ -1,22 +1,18 @@
 # The bash completion at work: sourced into this bash, it is asked for the
-# candidates of command lines over a scratch directory of templates, modes
-# and other files, as bash asks it when Tab is pressed.
+# candidates of the command lines in candidates.txt, in a scratch
+# directory, as bash asks it when Tab is pressed.
 #   bash tests/completion/bash_test.sh path/to/korvalen.bash
 set -uo pipefail
-completion=${1:?usage: $0 korvalen-completion-file}
+here=$(cd "$(dirname "$0")" && pwd)
+completion=$(realpath "${1:?usage: $0 korvalen-completion-file}")
 source "$completion" || { echo "FAIL: $completion does not load" >&2; exit 1; }
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/korvalen-completion.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
-cd "$dir"
-touch MODE1.MOD night.mod Pattern.Mod radios.mct KORVALEN.MCT notes.txt .hidden.mod
-mkdir SUB Modes.mod
-touch SUB/HOLD.MOD SUB/x.mct
-ln -s night.mod link.mod
+cd "$dir" && source "$here/scratch.sh"
 
 failures=0
-# check "command line" "candidates, sorted": a line ending in a space asks
-# for the next word.
+# Runs the completion in this shell, as bash does, for one command line.
 check() {
   local line=$1 expected=$2 actual
   read -ra COMP_WORDS <<<"$line"
@@ -32,26 +28,9 @@ check() {
   fi
 }
 
-# Options.
-check "korvalen -" "--help --version -d -h -s -t"
-check "korvalen --v" "--version"
-check "korvalen -d -s mode1 --" "--help --version"
-# Templates after -t, by the option's first two characters in either case;
-# an upper-case extension is left off, directories lead on.
-check "korvalen -t " "KORVALEN Modes.mod SUB radios.mct"
-check "korvalen -T r" "radios.mct"
-check "korvalen -tx k" "KORVALEN"
-check "korvalen -t SUB/" "SUB/x.mct"
-# Sources after -s and targets elsewhere: mode files only (no symbolic link,
-# no hidden file, no other extension), the typed part matched in any case.
-check "korvalen -s m" "MODE1 Modes.mod"
-check "korvalen -S MO" "MODE1 Modes.mod"
-check "korvalen -d -s mode1 " "MODE1 Modes.mod Pattern SUB night.mod"
-check "korvalen -t radios P" "Pattern"
-check "korvalen NIGHT" "night.mod"
-check "korvalen sub" "SUB"
-check "korvalen SUB/h" "SUB/HOLD"
-check "korvalen -d x" ""
+while IFS='|' read -r line expected; do
+  [[ -z $line || $line == '#'* ]] || check "$line" "$expected"
+done <"$here/candidates.txt"
 
 # The user's shell options come back as they were, and do not change what
 # is offered.

@@ -1,0 +1,67 @@
+# fish completion for korvalen, as its bash completion: the options; after
+# -t the templates (.mct), after -s and for the target modes the mode files
+# (.mod), after --show the modes and templates, after --diff two modes; and
+# the directories on the way. Where korvalen adds the extension itself, a
+# file whose extension is not in lower case is offered without it (MODE1.MOD
+# as MODE1), since korvalen would take "MODE1.MOD" for another name.
+
+# The files of the typed word's directory with one of the extensions, in
+# any case, and its directories; "bare" leaves off an extension that is
+# not in lower case, "whole" keeps every name whole.
+function __korvalen_names --argument-names form
+    set -l dir (string match -r '.*/' -- (commandline -ct)); or set dir ''
+    for extension in $argv[2..-1]
+        for name in $dir*
+            test -f $name; and not test -L $name; or continue
+            string match -qi -- "*.$extension" $name; or continue
+            if test $form = bare; and not string match -q -- "*.$extension" $name
+                set name (string replace -r '\.[^.]*$' '' -- $name)
+            end
+            echo $name
+        end
+    end
+    for name in $dir*/
+        echo $name
+    end
+end
+
+# What the word being typed is: an option or a target, a template, a
+# source, a name for --show or --diff, or nothing more.
+function __korvalen_word
+    set -l words (commandline -opc)
+    switch "$words[2]"
+        case --show
+            echo show
+            return
+        case --diff
+            test (count $words) -le 3; and echo diff; or echo none
+            return
+    end
+    # An option is known by its first two characters, the letter in either case.
+    if test (count $words) -ge 2; and string match -qri -- '^-t' $words[-1]
+        echo template
+    else if test (count $words) -ge 2; and string match -qri -- '^-s' $words[-1]
+        echo source
+    else if test (count $words) -eq 1
+        echo first
+    else
+        echo target
+    end
+end
+
+complete -c korvalen -f
+complete -c korvalen -n 'contains (__korvalen_word) first target' -a '(__korvalen_names bare mod)'
+complete -c korvalen -n 'test (__korvalen_word) = template' -a '(__korvalen_names bare mct)'
+complete -c korvalen -n 'test (__korvalen_word) = source' -a '(__korvalen_names bare mod)'
+complete -c korvalen -n 'test (__korvalen_word) = show' -a '(__korvalen_names whole mod mct)'
+complete -c korvalen -n 'test (__korvalen_word) = diff' -a '(__korvalen_names whole mod)'
+
+set -l options -n 'contains (__korvalen_word) first target'
+complete -c korvalen $options -s d -d 'batch run, no menu'
+complete -c korvalen $options -s t -d 'the template'
+complete -c korvalen $options -s s -d 'the source mode'
+complete -c korvalen $options -s h -l help -d 'the usage text'
+complete -c korvalen $options -l version -d 'the version'
+# The commands that only look at files: the first argument only.
+complete -c korvalen -n 'test (__korvalen_word) = first' -l show -d 'what modes and templates hold'
+complete -c korvalen -n 'test (__korvalen_word) = first' -l diff -d 'how two modes differ'
