@@ -129,6 +129,36 @@ TEST_F(NameDialog, FieldShowsTypingAndBackspaceErasesOnTheScreen) {
   EXPECT_EQ(cursor_col(), 58);
 }
 
+// The keys of a character in UTF-8 show as that one character (é is code
+// page 437's 0x82, the euro sign has none), and Backspace takes it away
+// whole; the name keeps the bytes typed.
+TEST_F(NameDialog, FieldShowsACharacterInUtf8AsOneCell) {
+  struct {
+    std::string typed;
+    std::string shown;
+    int cursor;
+    const char* stored;  // after Enter
+  } cases[] = {
+      {"\xC3\xA9t\xC3\xA9", "\x82t\x82", 49, "\xC3\xA9t\xC3\xA9.mct"},
+      {"\xE2\x82\xAC" "5", "?5", 48, "\xE2\x82\xAC" "5.mct"},
+      {"\xE2\x82", "\xE2\x82", 48, "\xE2\x82.mct"},        // cut short: glyphs
+      {"a\xC3\xA9\b", "a", 47, "a.mct"},                   // Backspace: the whole é
+      {"\xE2\x82\xAC\bx", "x", 47, "x.mct"},
+      {"\xE9\b", "", 46, nullptr},                          // one byte: itself
+  };
+  for (const auto& c : cases) {
+    busy_screen(keys(c.typed));
+    ASSERT_TRUE(dialog_left_open()) << c.typed;
+    EXPECT_EQ(field_cells(), c.shown + std::string(12 - c.shown.size(), ' ')) << c.typed;
+    EXPECT_EQ(cursor_col(), c.cursor) << c.typed;
+    if (!c.stored) continue;
+    copy_to_slot(program.template_name, "old.mct");
+    busy_screen(keys(c.typed + "\r"));
+    EXPECT_FALSE(dialog_left_open());
+    EXPECT_STREQ(program.template_name, c.stored);
+  }
+}
+
 TEST_F(NameDialog, EmptyFieldStartsAgainAtTheFieldsStart) {
   struct {
     std::vector<int> typed;

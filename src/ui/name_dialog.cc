@@ -1,5 +1,6 @@
 // The new template name dialog: a single-line box over the middle of the
-// menu, a field of up to 12 keys read without echo and shown by hand, and
+// menu, a field of up to 12 keys read without echo and shown by hand (a
+// character in UTF-8 as one character, however many keys it takes), and
 // the name stored with ".mct" forced on. The covered cells and the console
 // state are given back whichever way the dialog ends.
 #include "ui/name_dialog.h"
@@ -11,6 +12,7 @@
 #include "core/program_state.h"
 #include "core/slot_text.h"
 #include "ui/console.h"
+#include "ui/name_text.h"
 
 namespace {
 
@@ -53,10 +55,42 @@ struct name_field {
   int length;
 };
 
-// Reads one field; false when the dialog is cancelled.
+// Shows the field's text from its start as names show: the keys of a
+// character in UTF-8 as that one character, a 0 (an extended key's first
+// code) as nothing. Blanks the cells of what was shown before past its end
+// and leaves the cursor after it; shown_width is kept up to date.
+void show_field(const name_field& field, int& shown_width) {
+  move_cursor(field_column, field_row);
+  int width = 0;
+  for (int at = 0; at < field.length;) {
+    name_piece piece = next_name_piece(field.text + at, static_cast<size_t>(field.length - at));
+    if (field.text[at] != '\0') {
+      put_name(field.text + at, static_cast<size_t>(piece.length));
+      ++width;
+    }
+    at += piece.length;
+  }
+  for (int col = width; col < shown_width; ++col) put_char(' ');
+  move_cursor(field_column + width, field_row);
+  shown_width = width;
+}
+
+// The bytes of the field's last piece: one character, or one byte.
+int last_piece_length(const name_field& field) {
+  int at = 0, length = 0;
+  while (at < field.length) {
+    length = next_name_piece(field.text + at, static_cast<size_t>(field.length - at)).length;
+    at += length;
+  }
+  return length;
+}
+
+// Reads one field; false when the dialog is cancelled. Backspace takes the
+// last character away whole, however many keys it took.
 bool read_field(name_field& field) {
   field.length = 0;
   field.text[0] = '\0';
+  int shown_width = 0;
   move_cursor(field_column, field_row);
   for (;;) {
     int key = read_key();
@@ -65,15 +99,12 @@ bool read_field(name_field& field) {
     if (key == key_escape) return false;
     if (key == key_backspace) {
       if (field.length == 0) continue;
-      field.text[--field.length] = '\0';
-      put_char(key_backspace);
-      put_char(' ');
-      put_char(key_backspace);
-      continue;
+      field.length -= last_piece_length(field);
+    } else {
+      field.text[field.length++] = static_cast<char>(key);
     }
-    field.text[field.length++] = static_cast<char>(key);
     field.text[field.length] = '\0';
-    put_char(key);
+    show_field(field, shown_width);
   }
 }
 

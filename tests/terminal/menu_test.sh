@@ -64,4 +64,20 @@ term_keys 9
 [ "$(exit_status)" = 0 ] || fail "exit status not 0 after 9"
 wait_gone "Configuration Menu" || fail "9 left the menu on the screen"
 wait_for "shell-output-two" || fail "the shell's screen is not back after 9"
+# A name typed in UTF-8 in the new name dialog shows character by character
+# (the euro sign, which code page 437 lacks, as "?"); Backspace takes the
+# euro sign away whole, and the template is saved under the name typed.
+term_run "cd $dir && $KORVALEN"
+wait_for "Configuration Menu" || fail "the menu did not open for the name dialog"
+term_keys 4
+wait_for "Filename for Storage:" || fail "item 4 did not open the name dialog"
+term_keys -l "été€"
+wait_for "Filename for Storage: été?" || fail "the typed name does not show as its characters"
+term_keys BSpace
+wait_for "Filename for Storage: été " || fail "Backspace did not take the euro sign away whole"
+term_keys Enter
+wait_for "( été.mct )" || fail "the menu does not name the template été.mct"
+[ -s "$dir/été.mct" ] || fail "the template was not saved as été.mct"
+term_keys 9
+[ "$(exit_status)" = 0 ] || fail "exit status not 0 after the name dialog"
 echo "menu terminal test passed"
