@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int line_width = 76;
+constexpr int title_row = 2;  // the line that ends with the version
 constexpr int usage_row = 5;  // the line that carries the program's name
 
 struct help_line {
@@ -16,9 +17,10 @@ struct help_line {
   const char* text;
 };
 
-// Rows 2 to 25; row 3's text is the maker's notice, row 5's the usage.
+// Rows 2 to 25; row 2 ends with the version, row 3's text is the maker's
+// notice, row 5's the usage.
 const help_line help_lines[24] = {
-    {2, "KORVALEN; a Flight Simulator 3.0 Mode Maintenance Utility   Version 2.10"},
+    {2, "KORVALEN; a Flight Simulator 3.0 Mode Maintenance Utility   Version "},
     {2, nullptr},
     {0, ""},
     {2, nullptr},
@@ -53,6 +55,7 @@ std::string help_row_text(int row, const std::string& name) {
   if (row == usage_row)
     return text + "Usage: " + name + " [-h] [-d] [-t template] [-s source] [modes...]" + std::string(6, ' ');
   text += line.text ? line.text : maker_notice;
+  if (row == title_row) text += program_version;
   if (text.size() < line_width) text.resize(line_width, ' ');
   return text;
 }
