@@ -7,7 +7,7 @@
 # without it (MODE1.MOD as MODE1): korvalen would take "MODE1.MOD" for
 # another name.
 
-_korvalen_options="-d -t -s -h --help --version"
+_korvalen_options="-d -t -s -h --dry-run --help --version"
 # The commands that only look at files: the first argument only.
 _korvalen_commands="--show --diff"
 

@@ -58,6 +58,7 @@ complete -c korvalen -n 'test (__korvalen_word) = diff' -a '(__korvalen_names wh
 
 set -l options -n 'contains (__korvalen_word) first target'
 complete -c korvalen $options -s d -d 'batch run, no menu'
+complete -c korvalen $options -l dry-run -d 'batch run that only tells what would change'
 complete -c korvalen $options -s t -d 'the template'
 complete -c korvalen $options -s s -d 'the source mode'
 complete -c korvalen $options -s h -l help -d 'the usage text'

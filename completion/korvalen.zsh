@@ -27,7 +27,7 @@ _korvalen_names() {
 }
 
 _korvalen() {
-  local -a options=(-d -t -s -h --help --version)
+  local -a options=(-d -t -s -h --dry-run --help --version)
   if (( CURRENT > 2 )); then
     case $words[2] in
       --show) _korvalen_names whole mod mct; return ;;
