@@ -111,7 +111,8 @@ TEST_F(CloneEngine, SkipsMatchesThatAreNotWritableModeFilesAndNamesThem) {
   chmod("d_locked.mod", 0444);
   write_file("e_good.mod", mode_image("OK"));
   write_file("real.bin", mode_image("REAL"));
-  ASSERT_EQ(symlink("real.bin", "f_link.mod"), 0);
+  // A link is never listed (a test cannot make one on Windows).
+  if (!testing_windows_build()) std::filesystem::create_symlink("real.bin", "f_link.mod");
 
   clone_into_pattern("*.mod", print_clone_outcome);
   EXPECT_EQ(take_captured_output(), skipped_size_line("a517.mod") +
@@ -228,6 +229,7 @@ TEST_F(CloneEngine, PatternWithADirectoryWritesTheFileThereOnly) {
 // A name without "?" or "*" reaches one file, the one it opens: the exact
 // name, else the first case variant; other case variants stay as they were.
 TEST_F(CloneEngine, ANameWritesOnlyTheFileItOpens) {
+  if (testing_windows_build()) GTEST_SKIP() << "Windows keeps no two names that differ only in case";
   program.clone_mask[100] = 1;
   const bytes upper = mode_image("UPPER"), lower = mode_image("LOWER"), mixed = mode_image("MIXED");
   for (const char* entry : {"mode2.mod", "MODE2.mod"}) {
@@ -246,6 +248,7 @@ TEST_F(CloneEngine, ANameWritesOnlyTheFileItOpens) {
 // A file name from disk is shown glyph by glyph: a carriage return or a bell
 // in it cannot overwrite the line or ring.
 TEST_F(CloneEngine, ControlBytesInAFoundNameShowAsGlyphs) {
+  if (testing_windows_build()) GTEST_SKIP() << "Windows names hold no control characters";
   mark_every_window();
   write_file("ev\ril\a.mod", mode_image());
   clone_into_pattern("ev*.mod", print_clone_outcome);

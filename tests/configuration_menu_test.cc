@@ -136,6 +136,7 @@ TEST_F(Menu, SavingKeysLeaveTheScreenAsItWas) {
 }
 
 TEST_F(Menu, FailedSaveRingsTheBellAndTheMenuGoesOn) {
+  if (testing_windows_build()) GTEST_SKIP() << "a directory that refuses new files";
   copy_to_slot(program.source_name, "missing.mod");
   EXPECT_EQ(run_menu(keys("6x")), still_open);
   EXPECT_EQ(bells_rung(), 1);
@@ -239,7 +240,7 @@ TEST_F(Menu, ScreensOpenedFromTheMenuReturnToItWithTheNamesThenCurrent) {
 }
 
 TEST_F(Menu, ItemFourSavesUnderTheNewNameOrTheOldOne) {
-  ASSERT_EQ(mkdir("sub", 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("sub"));
   program.clone_mask[5] = 1;
   program.window_flags[3] = 1;
   struct {

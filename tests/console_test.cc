@@ -339,7 +339,7 @@ TEST(ConsoleOutput, FormatsWidthsPrecisionsAndNumbers) {
   const format_case cases[] = {
       {formatted("<%-5s|%5s>", "ab", "cd"), "<ab   |   cd>"},
       {formatted("<%.2s|%.*s|%*s>", "abcdef", 3, "abcdef", 4, "x"), "<ab|abc|   x>"},
-      {formatted("%3d%%|%05d|%ld|%u|%x|%o", 7, -42, 123456789012L, 4000000000u, 255, 8), "  7%|-0042|123456789012|4000000000|ff|10"},
+      {formatted("%3d%%|%05d|%ld|%u|%x|%o", 7, -42, 2147483647L, 4000000000u, 255, 8), "  7%|-0042|2147483647|4000000000|ff|10"},
       {formatted("%c%c|%zu", 'a', 0xB3, static_cast<size_t>(618)), "a\xE2\x94\x82|618"},
       {formatted("%s|%s", "", "x"), "|x"},
   };

@@ -60,7 +60,7 @@ TEST_F(ModeFiles, LoadTemplateTakesMaskAndWordsAsStoredAndSaveWritesThemBack) {
   copy_to_slot(program.template_name, "korvalen.mct");
   ASSERT_TRUE(save_template());
   EXPECT_EQ(read_file("KORVALEN.MCT"), stored);
-  EXPECT_FALSE(file_exists("korvalen.mct"));
+  if (!testing_windows_build()) EXPECT_FALSE(file_exists("korvalen.mct"));
   EXPECT_EQ(bells_rung(), 0);
 }
 
@@ -110,9 +110,11 @@ TEST_F(ModeFiles, UpgradeExtendsALegacyTemplateInPlace) {
   EXPECT_EQ(mask_in_memory(), bytes(legacy.begin(), legacy.begin() + 518));
   EXPECT_EQ(program.window_flags[24], 24 * 257 - 3000);
   for (int w = 25; w < flag_count; ++w) EXPECT_EQ(program.window_flags[w], 0) << w;
-  struct stat st;
-  stat("OLD.MCT", &st);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  if (!testing_windows_build()) {  // Windows has no permission bits to keep
+    struct stat st;
+    stat("OLD.MCT", &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+  }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
 }
 
@@ -137,6 +139,7 @@ bytes unupgradable_legacy_templates() {
 // At start-up a read-only one ends the run with its message; a link is no
 // template at all, so the size test passes it by and the load refuses it.
 TEST_F(ModeFiles, StartupEndsOnALegacyTemplateItCannotUpgrade) {
+  if (testing_windows_build()) GTEST_SKIP() << "links, and a directory that refuses new files";
   bytes legacy = unupgradable_legacy_templates();
   try {
     test_template_on_disk("locked.mct");
@@ -154,6 +157,7 @@ TEST_F(ModeFiles, StartupEndsOnALegacyTemplateItCannotUpgrade) {
 // The template picker's form: a failure leaves the program state and the
 // file as they were, also when the file was read before its rewrite failed.
 TEST_F(ModeFiles, UpgradeThatFailsLeavesStateAndFileAsTheyWere) {
+  if (testing_windows_build()) GTEST_SKIP() << "links, and a directory that refuses new files";
   bytes legacy = unupgradable_legacy_templates();
   std::memset(program.clone_mask, 9, sizeof program.clone_mask);
   for (int16_t& f : program.window_flags) f = 7;
@@ -184,6 +188,7 @@ TEST_F(ModeFiles, SaveTemplateLeaves618BytesOverAnyLength) {
 }
 
 TEST_F(ModeFiles, SaveTemplateRefusalKeepsTheOldFile) {
+  if (testing_windows_build()) GTEST_SKIP() << "a directory that refuses new files";
   bytes old_content = template_image();
   write_file("locked.mct", old_content);
   chmod("locked.mct", 0444);
@@ -211,6 +216,7 @@ TEST_F(ModeFiles, SaveTemplateRefusalKeepsTheOldFile) {
 }
 
 TEST_F(ModeFiles, CreateEmptyTemplateZeroesTheStateEvenWhenRefused) {
+  if (testing_windows_build()) GTEST_SKIP() << "a directory that refuses new files";
   std::filesystem::create_directory("ro");
   chmod("ro", 0555);
   for (const char* name : {"ro/new.mct", "new.mct"}) {

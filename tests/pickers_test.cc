@@ -87,6 +87,7 @@ TEST_F(Pickers, EachPickerOpensOnItsFramedList) {
 //   name that no picker offers, then fifteen characters of UTF-8 (26 bytes),
 //   and thirteen characters in 40 bytes, more than a name slot holds.
 TEST_F(Pickers, EachPickerListsEveryNameItsColumnFitsAndCountsTheOthers) {
+  if (testing_windows_build()) GTEST_SKIP() << "Windows names hold no control characters";
   const std::string blank = "A 2.MOD", control = "A\x01.MOD", fifteen = "approach_rw.mod",
                     seventeen = "approach_rwy2.mod", eighteen = "approach_rwy27.mod";
   std::string high, high_shown, wide;
@@ -151,6 +152,7 @@ TEST_F(Pickers, EachPickerListsEveryNameItsColumnFitsAndCountsTheOthers) {
 
 // A picked entry names its file exactly, whatever its name holds.
 TEST_F(Pickers, PickedEntriesNameTheirFilesExactly) {
+  if (testing_windows_build()) GTEST_SKIP() << "Windows names hold no control characters";
   const std::string spaced = "with space.mod", control = "x\x01y.mod", longest = std::string(30, 't') + ".mct";
   write_file(control, mode_image("control", 0x11));
   write_file(spaced, mode_image("spaced", 0x22));

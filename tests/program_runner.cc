@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "test_support.h"
+
 namespace {
 
 void close_fd(int& fd) {
@@ -123,11 +125,6 @@ program_run run_program(const std::string& program, const std::vector<std::strin
   if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
   else if (WIFSIGNALED(wstatus)) run.status = 128 + WTERMSIG(wstatus);
   return run;
-}
-
-bool testing_windows_build() {
-  const char* windows_program = std::getenv("KORVALEN_WINE_PROGRAM");
-  return windows_program && *windows_program;
 }
 
 program_run run_korvalen_binary(const std::vector<std::string>& args, const run_options& options) {

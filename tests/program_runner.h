@@ -31,6 +31,3 @@ program_run run_program(const std::string& program, const std::vector<std::strin
 // (tests/wine/run), so that the same cases check both builds.
 program_run run_korvalen_binary(const std::vector<std::string>& args,
                                 const run_options& options = {});
-
-// True when the runs go to the Windows build (KORVALEN_WINE_PROGRAM).
-bool testing_windows_build();

@@ -89,6 +89,7 @@ TEST_F(StartupTemplate, ReadOnlyLegacyTemplateEndsTheRun) {
 // user may not write, and with a second name (a hard link), the file itself
 // is upgraded in place and both names see the upgrade.
 TEST_F(StartupTemplate, LegacyTemplateIsUpgradedInPlaceWhereItCannotBeReplaced) {
+  if (testing_windows_build()) GTEST_SKIP() << "a directory that refuses new files";
   std::filesystem::create_directory(dir + "/shared");
   put("shared/OLD.MCT", old);
   put("shared/mode1.mod", source);

@@ -1,13 +1,11 @@
 #include "test_support.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "core/program_state.h"
 #include "ui/program_exit.h"
@@ -23,14 +21,14 @@ bytes read_file(const std::string& path) {
 }
 
 bool file_exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
 long file_size(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return -1;
-  return static_cast<long>(st.st_size);
+  std::error_code ec;
+  auto size = std::filesystem::file_size(path, ec);
+  return ec ? -1 : static_cast<long>(size);
 }
 
 bytes mode_image(const std::string& title, uint8_t fill) {
@@ -58,21 +56,38 @@ std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
 }
 
 void ScratchDir::SetUp() {
-  char cwd[4096];
-  old_cwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
-  std::string tmpl = (std::filesystem::temp_directory_path() / "korvalen-test-XXXXXX").string();
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  ASSERT_NE(mkdtemp(buf.data()), nullptr);
-  dir = buf.data();
-  ASSERT_EQ(chdir(dir.c_str()), 0);
+  old_cwd = std::filesystem::current_path().string();
+  std::random_device seed;
+  std::mt19937_64 pick(seed());
+  for (int attempt = 0; attempt < 100 && dir.empty(); ++attempt) {
+    auto path = std::filesystem::temp_directory_path() / ("korvalen-test-" + std::to_string(pick() % 1000000000));
+    std::error_code ec;
+    if (std::filesystem::create_directory(path, ec)) dir = path.generic_string();
+  }
+  ASSERT_FALSE(dir.empty());
+  std::filesystem::current_path(dir);
   reset_program_state();
   set_program_end_hook([](int status) { throw program_ended{status}; });
 }
 
 void ScratchDir::TearDown() {
-  if (chdir(old_cwd.c_str()) != 0) return;
   std::error_code ec;
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
-  std::filesystem::remove_all(dir, ec);
+  std::filesystem::current_path(old_cwd, ec);
+  if (ec) return;
+  // Read-only files and directories are made writable again so that they
+  // can go (Windows deletes no read-only file).
+  namespace fs = std::filesystem;
+  fs::permissions(dir, fs::perms::owner_all, ec);
+  for (const auto& entry : fs::recursive_directory_iterator(dir, ec))
+    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow, ec);
+  fs::remove_all(dir, ec);
+}
+
+bool testing_windows_build() {
+#ifdef _WIN32
+  return true;
+#else
+  const char* windows_program = std::getenv("KORVALEN_WINE_PROGRAM");
+  return windows_program && *windows_program;
+#endif
 }

@@ -43,3 +43,10 @@ class ScratchDir : public ::testing::Test {
  private:
   std::string old_cwd;
 };
+
+// True when the Windows build is under test: these tests built for Windows,
+// or the program runs of a Linux test binary sent to korvalen.exe under wine
+// (KORVALEN_WINE_PROGRAM). What Windows has not (two names that differ only
+// in case, control characters in names, links a test can make, permission
+// bits, a directory that refuses new files) is left out there.
+bool testing_windows_build();

@@ -1,0 +1,128 @@
+// The Win32 file layer as a user's files meet it: the read-only attribute,
+// a file another program holds open without sharing, the files a listing
+// leaves out, the replacement of a template, and names outside ASCII.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "clone_outcome.h"
+#include "core/clone_engine.h"
+#include "core/directory_search.h"
+#include "core/file_platform.h"
+#include "core/program_state.h"
+#include "headless_console.h"
+#include "test_support.h"
+#include "ui/clone_lines.h"
+
+namespace {
+
+class FilePlatformWin32 : public ScratchDir {
+ protected:
+  void SetUp() override {
+    ScratchDir::SetUp();
+    use_captured_stream();
+  }
+  static DWORD attributes(const char* name) { return GetFileAttributesA(name); }
+  static void set_attributes(const char* name, DWORD a) { ASSERT_TRUE(SetFileAttributesA(name, a)); }
+  static std::vector<std::string> listed(const char* pattern) {
+    std::vector<std::string> names;
+    for (bool more = find_first_file(pattern); more; more = find_next_file()) names.push_back(found_file.name);
+    return names;
+  }
+};
+
+TEST_F(FilePlatformWin32, ReadOnlyAttributeOpensForReadingOnly) {
+  write_file("locked.mod", mode_image("RO"));
+  set_attributes("locked.mod", FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(open_for_update("locked.mod"), -1);
+  file_ref f = open_for_reading("locked.mod");
+  ASSERT_NE(f, -1);
+  EXPECT_EQ(file_length(f), 518);
+  EXPECT_TRUE(close_file(f));
+  const bytes other(618, 3);
+  EXPECT_FALSE(replace_file("locked.mod", other.data(), other.size()));
+  set_attributes("locked.mod", FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(read_file("locked.mod"), mode_image("RO"));
+}
+
+// The simulator holds its mode open without sharing: the engine skips it
+// with its line, at once, and writes the others.
+TEST_F(FilePlatformWin32, AFileHeldWithoutSharingIsSkippedWithItsLine) {
+  write_file("a.mod", mode_image("A"));
+  write_file("held.mod", mode_image("HELD"));
+  HANDLE held = CreateFileA("held.mod", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  for (int k = 0; k < mode_size; ++k) program.source_image[k] = 0x5A;
+  program.clone_mask[0] = 1;
+  EXPECT_EQ(open_for_update("held.mod"), -1);
+  clone_into_pattern("*.mod", print_clone_outcome);
+  CloseHandle(held);
+  EXPECT_EQ(take_captured_output(), done_line("a.mod") + skipped_open_line("held.mod"));
+  EXPECT_EQ(read_file("a.mod")[0], 0x5A);
+  EXPECT_EQ(read_file("held.mod"), mode_image("HELD"));
+}
+
+TEST_F(FilePlatformWin32, ListingHoldsOrdinaryFilesOnly) {
+  for (const char* name : {"plain.mod", "hidden.mod", "system.mod", "both.mod"}) write_file(name, mode_image("X"));
+  set_attributes("hidden.mod", FILE_ATTRIBUTE_HIDDEN);
+  set_attributes("system.mod", FILE_ATTRIBUTE_SYSTEM);
+  set_attributes("both.mod", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
+  std::filesystem::create_directory("folder.mod");
+  EXPECT_EQ(listed("*.mod"), (std::vector<std::string>{"both.mod", "plain.mod"}));
+  EXPECT_FALSE(find_named_file("folder.mod"));
+  set_attributes("both.mod", FILE_ATTRIBUTE_NORMAL);
+}
+
+// The replacement keeps the file's attributes, leaves nothing beside it and
+// reaches the name as it stands on disk.
+TEST_F(FilePlatformWin32, ReplaceKeepsAttributesAndLeavesNoTemporaryFile) {
+  write_file("PLAN.MCT", bytes(568, 1));
+  set_attributes("PLAN.MCT", FILE_ATTRIBUTE_ARCHIVE);
+  const bytes content(618, 7);
+  ASSERT_TRUE(replace_file("plan.mct", content.data(), content.size()));
+  EXPECT_EQ(read_file("PLAN.MCT"), content);
+  EXPECT_EQ(attributes("PLAN.MCT"), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+  ASSERT_TRUE(replace_file("new.mct", content.data(), content.size()));
+  EXPECT_FALSE(attributes("new.mct") & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);
+  char on_disk[64];
+  ASSERT_TRUE(resolve_name("plan.mct", on_disk, sizeof on_disk));
+  EXPECT_STREQ(on_disk, "PLAN.MCT");
+}
+
+TEST_F(FilePlatformWin32, PositionedReadsAndWrites) {
+  write_file("m.mod", bytes(518, 0));
+  file_ref f = open_for_update("m.mod");
+  ASSERT_NE(f, -1);
+  const uint8_t last = 0xEE;
+  EXPECT_TRUE(write_at(f, 517, &last, 1));
+  uint8_t buf[8] = {};
+  EXPECT_EQ(read_at(f, 514, buf, sizeof buf), 4u);
+  EXPECT_EQ(buf[3], 0xEE);
+  EXPECT_EQ(read_at(f, 600, buf, sizeof buf), 0u);
+  EXPECT_EQ(file_length(f), 518);
+  EXPECT_TRUE(close_file(f));
+  EXPECT_EQ(read_at(-1, 0, buf, 1), 0u);
+  EXPECT_FALSE(close_file(-1));
+}
+
+// The program holds names as UTF-8; they reach the file the user sees.
+TEST_F(FilePlatformWin32, NamesOutsideAsciiAreUtf8) {
+  HANDLE h = CreateFileW(L"\u00e9t\u00e9.mod", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  const bytes image = mode_image("ETE");
+  DWORD written;
+  WriteFile(h, image.data(), static_cast<DWORD>(image.size()), &written, nullptr);
+  CloseHandle(h);
+  EXPECT_EQ(listed("*.mod"), (std::vector<std::string>{"\xC3\xA9t\xC3\xA9.mod"}));
+  EXPECT_EQ(found_file.size, 518u);
+  file_ref f = open_for_update("\xC3\x89T\xC3\x89.MOD");
+  EXPECT_NE(f, -1);
+  close_file(f);
+  EXPECT_EQ(open_for_update("\xC3\xA9t\xC3.mod"), -1) << "not UTF-8";
+}
+
+}  // namespace
