@@ -72,10 +72,13 @@ int create_temp_beside(const char* prefix, const char* bare, char* temp, size_t 
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return -1;
     // A save in another process may have taken the new file for a leftover
-    // before the lock: then the name no longer leads to it.
+    // before the lock: then the name no longer leads to it. Where the file
+    // system has no locks, no save can take it for one.
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
     struct stat mine, named;
-    if (flock(fd, LOCK_EX) == 0 && fstat(fd, &mine) == 0 && lstat(temp, &named) == 0 &&
-        mine.st_ino == named.st_ino && mine.st_dev == named.st_dev)
+    if (fstat(fd, &mine) == 0 && lstat(temp, &named) == 0 && mine.st_ino == named.st_ino &&
+        mine.st_dev == named.st_dev)
       return fd;
     ::close(fd);
   }
