@@ -4,7 +4,7 @@
 // the files the run was asked to write may have changed: a 518-byte mode
 // file that a target entry matched (and only at bytes the clone mask selects,
 // to the source's values), a legacy template it upgraded, a template it
-// created. Nothing outside the work directory is touched, nothing removed,
+// created; after --show, --diff or a --dry-run, none. Nothing outside the work directory is touched, nothing removed,
 // and no mode file changes its length.
 //
 // Input: the files (see lay_out_files), a byte with the argument count, each
@@ -25,9 +25,11 @@ namespace {
 
 std::string take_argument(input_reader& in, const std::vector<std::string>& files) {
   static const char* const tokens[] = {"-d", "-t", "-s", "-D",       "-Tx", "-S",  "*.mod", "*",
-                                       "-h", "?.MOD", "sub/*.mod", "sub", "-",   "-dx", "*.mct"};
+                                       "-h", "?.MOD", "sub/*.mod", "sub", "-",   "-dx", "*.mct",
+                                       "--dry-run", "--show", "--diff"};
+  constexpr int token_count = sizeof tokens / sizeof tokens[0];
   uint8_t pick = take_byte(in);
-  if (pick < 15) return tokens[pick];
+  if (pick < token_count) return tokens[pick];
   if (pick < 64 && !files.empty()) {
     std::string name = files[take_byte(in) % files.size()];
     if (pick & 1)
@@ -84,8 +86,25 @@ void check_template_upgrade(const std::string& path, const file_record& was, con
     fuzz_failure("legacy template %s not upgraded in place (%ld bytes)", path.c_str(), is.size);
 }
 
+// --show and --diff, as the first argument, only read; --dry-run anywhere
+// withholds every write.
+bool only_reads(const std::vector<std::string>& args) {
+  if (!args.empty() && (args[0] == "--show" || args[0] == "--diff")) return true;
+  for (const std::string& a : args)
+    if (a == "--dry-run") return true;
+  return false;
+}
+
 void check_run(const tree_snapshot& before, const tree_snapshot& after, const std::vector<std::string>& args) {
   check_nothing_removed(before, after);
+  if (only_reads(args)) {
+    for (auto& [path, is] : after) {
+      auto old = before.find(path);
+      if (old == before.end() || (old->second.kind == 'f' && content_changed(old->second, is)))
+        fuzz_failure("%s made or changed by a run that only reads", path.c_str());
+    }
+    return;
+  }
   std::vector<std::string> names = template_names(args);
   for (auto& [path, is] : after) {
     auto old = before.find(path);

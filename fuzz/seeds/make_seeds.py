@@ -8,7 +8,8 @@ here = os.path.dirname(os.path.abspath(__file__))
 EXT = {".mod": 0, ".MOD": 1, ".mct": 2, ".MCT": 3, ".Mod": 4, "": 5, ".mod.mct": 6, ".txt": 7}
 SIZE = {518: 0, 568: 2, 618: 3, 0: 4, 517: 5, 519: 6, 1000: 7}
 KIND = {"file": 0, "dir": 5, "link-mod": 6, "link-mct": 7}
-TOKEN = ["-d", "-t", "-s", "-D", "-Tx", "-S", "*.mod", "*", "-h", "?.MOD", "sub/*.mod", "sub", "-", "-dx", "*.mct"]
+TOKEN = ["-d", "-t", "-s", "-D", "-Tx", "-S", "*.mod", "*", "-h", "?.MOD", "sub/*.mod", "sub", "-", "-dx", "*.mct",
+         "--dry-run", "--show", "--diff"]
 SCAN = ["home", "up", "pgup", "left", "right", "end", "down", "pgdn", "ins", "del", "f1", "f10", "zero", "esc"]
 
 
@@ -70,6 +71,16 @@ write("startup", "subdir_readonly",
 write("startup", "bad_sizes",
       files(("mode1", ".mod", 517, 1), ("t", ".mct", 1000, 2), ("s", ".mod", 519, 3))
       + args("-t", "t", "-s", "s", "-d", "x" * 40, "-h"))
+write("startup", "dry_run",
+      files(("mode1", ".mod", 518, 1), ("korvalen", ".mct", 568, 5), ("a", ".mod", 518, 3), ("ro", ".mod", 518, 7, "ro"),
+            ("song", ".mod", 1000, 8), ("x", ".mod", 518, 6, "sub"))
+      + args("*.mod", "-t", "korvalen", "--dry-run", "sub/*.mod", "-t", "new") + keys("y"))
+write("startup", "show_and_diff",
+      files(("mode1", ".mod", 518, 1), ("korvalen", ".mct", 568, 5), ("t", ".mct", 618, 2), ("song", ".mod", 1000, 8),
+            ("ro", ".mod", 518, 7, "ro"))
+      + args("--show", "*", "sub/*.mod", "korvalen.mct", "ro.mod"))
+write("startup", "diff",
+      files(("mode1", ".mod", 518, 1), ("a", ".mod", 518, 3), ("song", ".mod", 1000, 8)) + args("--diff", "a.mod", "MODE1.MOD"))
 
 screens_dir = files(("mode1", ".mod", 518, 1), ("korvalen", ".mct", 618, 2), ("a", ".mod", 518, 3),
                     ("old", ".mct", 568, 4), ("ro", ".mod", 518, 5, "ro"), ("song", ".mod", 1000, 6),
