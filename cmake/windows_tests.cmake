@@ -11,8 +11,15 @@ set(KORVALEN_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source, b
 add_subdirectory(${KORVALEN_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 file(GLOB test_sources CONFIGURE_DEPENDS tests/*.cc tests/win32/*.cc)
-list(FILTER test_sources EXCLUDE REGEX
-  "/(program_runner|program_runner_test|startup_fixture|startup_.*_test|batch_interrupt_test|show_command_test|diff_command_test|fault_test|file_platform_test|directory_search_test)\\.cc$")
+# The tests of the POSIX file layer and directory listing, and every test
+# file that starts the program (through the start-up fixture or the runner).
+list(FILTER test_sources EXCLUDE REGEX "/(file_platform_test|directory_search_test|program_runner)\\.cc$")
+foreach(source ${test_sources})
+  file(STRINGS ${source} starts_program REGEX "#include \"(startup_fixture|program_runner)\\.h\"")
+  if(starts_program)
+    list(REMOVE_ITEM test_sources ${source})
+  endif()
+endforeach()
 add_executable(korvalen_tests ${test_sources})
 target_link_libraries(korvalen_tests PRIVATE korvalen_cli korvalen_headless gtest gtest_main)
 korvalen_warnings(korvalen_tests)
@@ -23,3 +30,9 @@ target_compile_definitions(korvalen_tests PRIVATE
   KORVALEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 include(GoogleTest)
 gtest_discover_tests(korvalen_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES LABELS wine)
+
+# A Windows tool for the terminal tests: runs korvalen.exe in its console
+# and tells whether the user's screen buffer is active again afterwards.
+add_executable(korvalen_active_buffer tests/win32/tools/active_buffer.cc)
+korvalen_warnings(korvalen_active_buffer)
+add_dependencies(korvalen_tests korvalen_active_buffer)
