@@ -30,6 +30,7 @@
 #include "ui/console_backend.h"
 #include "ui/pickers.h"
 #include "ui/program_exit.h"
+#include "ui/screens_record.h"
 #include "ui/window_editor.h"
 
 namespace {
@@ -76,18 +77,6 @@ std::vector<int> take_keys(input_reader& in) {
     script.push_back(key);
   }
   return script;
-}
-
-// The pickers' lists and the editor's page live for a whole run of the
-// program; each input is a run of its own.
-void forget_previous_run() {
-  for (picker_list* list : {&target_list, &template_list, &source_list}) {
-    std::free(list->entries);
-    *list = picker_list{};
-  }
-  all_marked = 0;
-  editor_top = 0;
-  editor_selection = 0;
 }
 
 // A laid-out name that holds the text ext (as start-up's tests want it), or
@@ -162,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   input_reader in{data, size};
   reset_work_dir();
   std::vector<std::string> files = lay_out_files(in);
-  forget_previous_run();
+  reset_screens_record();  // each input is a run of its own
   if (!start_like_startup(in, files)) {
     leave_work_dir();
     return 0;

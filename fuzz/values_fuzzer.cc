@@ -15,6 +15,7 @@
 #include "core/program_state.h"
 #include "core/template_windows.h"
 #include "fuzz_support.h"
+#include "ui/screens_record.h"
 #include "ui/window_values.h"
 
 namespace {
@@ -78,10 +79,10 @@ void check_step(int16_t window, const uint8_t* image_before, const char (*lines_
   }
   if (window < 0 || window >= window_count) return;
   format_window_value(window);
-  const void* end = std::memchr(window_lines[window], '\0', 62);
+  const void* end = std::memchr(screens.window_lines[window], '\0', 62);
   if (!end) fuzz_failure("window %d: no string end at column 61 or before", window);
   for (int w = 0; w < window_count; ++w)
-    if (w != window && std::memcmp(window_lines[w], lines_before[w], window_line_size) != 0)
+    if (w != window && std::memcmp(screens.window_lines[w], lines_before[w], window_line_size) != 0)
       fuzz_failure("window %d changed the line of window %d", window, w);
 }
 
@@ -90,6 +91,7 @@ void check_step(int16_t window, const uint8_t* image_before, const char (*lines_
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   input_reader in{data, size};
   reset_program_state();
+  reset_screens_record();
   uint8_t low = take_byte(in), high = take_byte(in);
   // Mostly real windows and their neighbours, sometimes any 16-bit number.
   int16_t window = static_cast<int16_t>(high == 0 ? low % 40 - 3 : low | high << 8);
@@ -99,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The lines as the editor sets them up: the padded names, then the texts.
   for (int w = 0; w < window_count; ++w) {
-    std::memset(window_lines[w], 0, window_line_size);
-    std::memcpy(window_lines[w], window_name(w), window_name_width);
+    std::memset(screens.window_lines[w], 0, window_line_size);
+    std::memcpy(screens.window_lines[w], window_name(w), window_name_width);
   }
   const digit_field* field = field_of(window);
   for (int steps = 0; in.left > 0 && steps < 64; ++steps) {
@@ -110,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t image_before[mode_size];
     std::memcpy(image_before, program.source_image, mode_size);
     char lines_before[window_count][window_line_size];
-    std::memcpy(lines_before, window_lines, sizeof lines_before);
+    std::memcpy(lines_before, screens.window_lines, sizeof lines_before);
     int value_before = field ? field_value(*field) : -1;
 
     adjust_window_value(window, direction, coarse);
@@ -123,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz_failure("window %d: %d stepped to %d, off its range", window, value_before, value_after);
     if (!on_grid(*field, value_before)) continue;
     std::memcpy(image_before, program.source_image, mode_size);
-    std::memcpy(lines_before, window_lines, sizeof lines_before);
+    std::memcpy(lines_before, screens.window_lines, sizeof lines_before);
     adjust_window_value(window, direction == '=' ? '-' : '=', coarse);
     check_step(window, image_before, lines_before);
     if (field_value(*field) != value_before)

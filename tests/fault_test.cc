@@ -30,6 +30,7 @@
 #include "ui/console.h"
 #include "ui/pickers.h"
 #include "ui/program_exit.h"
+#include "ui/screens_record.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ TEST_F(Faults, SourceChangedSinceTheScanIsNotRewritten) {
     EXPECT_FALSE(save_source_mode()) << length;
     EXPECT_EQ(file_size("s.mod"), static_cast<long>(length));
     EXPECT_EQ(read_file("s.mod"), changed) << length;
-    forget_list(source_list);
+    forget_list(screens.source_list);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "picker_fixture.h"
 #include "ui/console.h"
 #include "ui/pickers.h"
+#include "ui/screens_record.h"
 
 namespace {
 
@@ -49,12 +50,12 @@ TEST_F(ListBrowser, PagingKeysMoveHighlightAndPageExactly) {
   };
   for (const paging_case& c : cases) {
     SCOPED_TRACE(c.what);
-    forget_list(target_list);
+    forget_list(screens.target_list);
     for (int i = 0; i < 70; ++i) unlink(mode_name(i).c_str());
     make_modes(c.files);
     ASSERT_TRUE(run_picker_open(pick_target_modes, c.keys));
-    EXPECT_EQ(target_list.current, c.current);
-    EXPECT_EQ(target_list.cursor_row, c.row);
+    EXPECT_EQ(screens.target_list.current, c.current);
+    EXPECT_EQ(screens.target_list.cursor_row, c.row);
     EXPECT_EQ(list_window(), list_window_with(target_entries(c.top, c.shown)));
     EXPECT_EQ(highlighted_rows(), std::vector<int>{c.row});
   }
@@ -70,13 +71,13 @@ TEST_F(ListBrowser, PlainLettersActAsTheExtendedKeys) {
     letters.push_back(scan);
     ASSERT_TRUE(run_picker_open(pick_target_modes, extended));
     std::string expected = screen_and_attributes();
-    int current = target_list.current, row = target_list.cursor_row;
+    int current = screens.target_list.current, row = screens.target_list.cursor_row;
     ASSERT_TRUE(run_picker_open(pick_target_modes, letters));
     EXPECT_EQ(screen_and_attributes(), expected) << "after key " << static_cast<char>(scan);
-    EXPECT_EQ(target_list.current, current);
-    EXPECT_EQ(target_list.cursor_row, row);
+    EXPECT_EQ(screens.target_list.current, current);
+    EXPECT_EQ(screens.target_list.cursor_row, row);
   }
-  EXPECT_EQ(target_list.current, 0);
+  EXPECT_EQ(screens.target_list.current, 0);
 }
 
 // Which names are listed is the pickers' own test; here, which files.
@@ -89,7 +90,7 @@ TEST_F(ListBrowser, ListsOnlyFilesThatOpenWithModeSize) {
   write_file("A08.DAT", mode_image("other extension"));
   write_file("a09.mod", mode_image("lower case"));
   ASSERT_TRUE(run_picker_open(pick_target_modes, {}));
-  EXPECT_EQ(target_list.count, 2);
+  EXPECT_EQ(screens.target_list.count, 2);
   EXPECT_EQ(list_window(), list_window_with({target_entry("A00.MOD", "kept"), target_entry("a09.mod", "lower case")}));
 }
 
@@ -119,7 +120,7 @@ TEST_F(ListBrowser, EmptyListTakesEveryKeyWithoutDrawingAnEntry) {
   EXPECT_STREQ(program.targets[0], "*.mod");
   make_modes(2);
   ASSERT_TRUE(run_picker_open(pick_target_modes, {}));
-  EXPECT_EQ(target_list.count, 2) << "an empty list is scanned again at the next opening";
+  EXPECT_EQ(screens.target_list.count, 2) << "an empty list is scanned again at the next opening";
 }
 
 size_t allowed_bytes;
@@ -130,13 +131,13 @@ TEST_F(ListBrowser, ShortOfMemoryListsTheFirstFilesOrNone) {
   list_allocate = limited_allocate;
   allowed_bytes = 3 * titled_slot_width;  // two entries and the spare slot
   ASSERT_TRUE(run_picker_open(pick_target_modes, {}));
-  EXPECT_EQ(target_list.count, 2);
+  EXPECT_EQ(screens.target_list.count, 2);
   EXPECT_EQ(list_window(), list_window_with(target_entries(0, 2)));
 
-  forget_list(target_list);
+  forget_list(screens.target_list);
   allowed_bytes = titled_slot_width - 1;  // not even the spare slot
   run_picker(pick_target_modes, {'A', ' ', 27});
-  EXPECT_EQ(target_list.count, 0);
+  EXPECT_EQ(screens.target_list.count, 0);
   EXPECT_EQ(list_window(), list_window_with({}));
   EXPECT_STREQ(program.targets[0], "*.mod");
 }
@@ -157,8 +158,8 @@ TEST_F(ListBrowser, FilesChangedBetweenThePassesAreLeftOut) {
   list_allocate = allocate_after_changes;
   ASSERT_TRUE(run_picker_open(pick_target_modes, {end}));
   EXPECT_EQ(shown_while_scanning, "Scanning Directory .....");
-  EXPECT_EQ(target_list.count, 2);
-  EXPECT_EQ(target_list.current, 1);
+  EXPECT_EQ(screens.target_list.count, 2);
+  EXPECT_EQ(screens.target_list.current, 1);
   EXPECT_EQ(list_window(), list_window_with({target_entry("M00.MOD", "Title 00"), target_entry("M04.MOD", "Title 04")}));
 }
 

@@ -4,22 +4,14 @@
 
 #include "headless_console.h"
 #include "ui/pickers.h"
-
-static void forget_pickers() {
-  forget_list(target_list);
-  forget_list(template_list);
-  forget_list(source_list);
-  all_marked = 0;
-}
+#include "ui/screens_record.h"
 
 void PickerTest::SetUp() {
   ScratchDir::SetUp();
-  forget_pickers();
   list_allocate = std::malloc;
 }
 
 void PickerTest::TearDown() {
-  forget_pickers();
   list_allocate = std::malloc;
   ScratchDir::TearDown();
 }

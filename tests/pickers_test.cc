@@ -15,6 +15,7 @@
 #include "screen_fixture.h"
 #include "ui/console.h"
 #include "ui/pickers.h"
+#include "ui/screens_record.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ TEST_F(Pickers, MarkAllGivesThePatternUntilClearedOrAnEntryUnmarked) {
   EXPECT_EQ(targets_in_state(), std::vector<std::string>{"*.mod"});
 
   run_picker(pick_target_modes, {' ', ' ', 27});
-  EXPECT_EQ(all_marked, 0);
+  EXPECT_EQ(screens.all_marked, 0);
   EXPECT_EQ(bells_rung(), 1) << "marking entry 0 again would make a 51st target";
   std::vector<int> rest;
   for (int i = 1; i < 51; ++i) rest.push_back(i);
@@ -289,7 +290,7 @@ TEST_F(Pickers, UnmarkingOneOfMoreThanFiftyAfterMarkAllRingsTheBell) {
   EXPECT_EQ(screen_row(4).substr(15, 48), target_entry(mode_name(0), "Title 00", true));
   add_keys({27});
   pick_target_modes();
-  EXPECT_EQ(all_marked, 1);
+  EXPECT_EQ(screens.all_marked, 1);
   EXPECT_EQ(targets_in_state(), std::vector<std::string>{"*.mod"});
 }
 
@@ -395,7 +396,7 @@ TEST_F(Pickers, EscapeLeavesTheChoiceAndSpaceOnAnEmptyListDoesNothing) {
   run_picker(pick_template_file, {ext(scan_down), 27});
   EXPECT_STREQ(program.template_name, "KEEP.MCT");
   EXPECT_EQ(mask_in_memory(), bytes(518, 0));
-  EXPECT_EQ(template_list.count, 1) << "the empty list was scanned again";
+  EXPECT_EQ(screens.template_list.count, 1) << "the empty list was scanned again";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "core/program_state.h"
 #include "ui/program_exit.h"
+#include "ui/screens_record.h"
 
 void write_file(const std::string& path, const bytes& data) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -67,10 +68,12 @@ void ScratchDir::SetUp() {
   ASSERT_FALSE(dir.empty());
   std::filesystem::current_path(dir);
   reset_program_state();
+  reset_screens_record();
   set_program_end_hook([](int status) { throw program_ended{status}; });
 }
 
 void ScratchDir::TearDown() {
+  reset_screens_record();
   std::error_code ec;
   std::filesystem::current_path(old_cwd, ec);
   if (ec) return;

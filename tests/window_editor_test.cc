@@ -14,6 +14,7 @@
 #include "screen_fixture.h"
 #include "test_support.h"
 #include "ui/console.h"
+#include "ui/screens_record.h"
 #include "ui/window_editor.h"
 #include "ui/window_values.h"
 
@@ -111,8 +112,8 @@ void expect_bar_on_row(int bar_row) {
 }
 
 void expect_editor_screen(int top, int selection, const char* const values[] = fixture_values) {
-  EXPECT_EQ(editor_top, top);
-  EXPECT_EQ(editor_selection, selection);
+  EXPECT_EQ(screens.editor_top, top);
+  EXPECT_EQ(screens.editor_selection, selection);
   EXPECT_EQ(screen_text(), editor_screen(top, fixture_title, values));
   expect_bar_on_row(selection - top + 7);
 }
@@ -128,8 +129,6 @@ class WindowEditor : public ScratchDir {
  protected:
   void SetUp() override {
     ScratchDir::SetUp();
-    editor_top = 0;
-    editor_selection = 0;
     load_fixture();
   }
 };
@@ -178,8 +177,8 @@ TEST_F(WindowEditor, SelectionKeysMoveTheBarAndThePages) {
   };
   for (const paging_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "from " << c.top << "/" << c.selection);
-    editor_top = static_cast<int16_t>(c.top);
-    editor_selection = static_cast<int16_t>(c.selection);
+    screens.editor_top = static_cast<int16_t>(c.top);
+    screens.editor_selection = static_cast<int16_t>(c.selection);
     run_editor(c.script);
     expect_editor_screen(c.want_top, c.want_selection);
   }
@@ -193,15 +192,15 @@ TEST_F(WindowEditor, LineWithoutStatusShowsBlanksAfterPaging) {
   set_flag(21, 0);
   set_flag(0, -1);
   set_flag(11, 0);
-  editor_top = 11;
-  editor_selection = 11;
+  screens.editor_top = 11;
+  screens.editor_selection = 11;
   run_editor({0, scan_pgup});
   expect_editor_screen(0, 0);
 }
 
 TEST_F(WindowEditor, ReopensOnThePageAndLineLeft) {
   run_editor({0, scan_end, 0, scan_up, 0, scan_up, 0, scan_up, 0, scan_up, 0, scan_up});
-  EXPECT_EQ(editor_selection, 27);
+  EXPECT_EQ(screens.editor_selection, 27);
   use_headless_console({});  // a fresh blank screen, as the menu would leave it redrawn
   run_editor({});
   expect_editor_screen(22, 27);

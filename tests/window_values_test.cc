@@ -8,6 +8,7 @@
 
 #include "core/program_state.h"
 #include "test_support.h"
+#include "ui/screens_record.h"
 #include "ui/window_values.h"
 
 namespace {
@@ -188,10 +189,10 @@ TEST_F(WindowValues, WindowsWithoutValueAndOtherNumbersChangeNothing) {
 
 // The line as the editor prepares it: a name padded to 55 characters.
 void prepare_line(int window) {
-  std::memset(window_lines[window], 'x', window_line_size);
+  std::memset(screens.window_lines[window], 'x', window_line_size);
   std::string name = std::string("Name of ") + std::to_string(window);
   name.resize(55, ' ');
-  std::memcpy(window_lines[window], name.c_str(), 56);
+  std::memcpy(screens.window_lines[window], name.c_str(), 56);
 }
 
 std::string padded_name(int window, size_t width) {
@@ -237,16 +238,16 @@ TEST_F(WindowValues, LinesShowValueAndStatus) {
     program.window_flags[c.window] = c.flag;
     prepare_line(c.window);
     format_window_value(c.window);
-    EXPECT_EQ(std::string(window_lines[c.window]), padded_name(c.window, 32) + c.tail);
+    EXPECT_EQ(std::string(screens.window_lines[c.window]), padded_name(c.window, 32) + c.tail);
   }
 }
 
 TEST_F(WindowValues, FormattingOutsideTheWindowsTouchesNoLine) {
-  std::memset(window_lines, '#', sizeof window_lines);
+  std::memset(screens.window_lines, '#', sizeof screens.window_lines);
   format_window_value(-1);
   format_window_value(33);
   for (int w = 0; w < window_count; ++w)
-    EXPECT_EQ(std::string(window_lines[w], window_line_size), std::string(window_line_size, '#'));
+    EXPECT_EQ(std::string(screens.window_lines[w], window_line_size), std::string(window_line_size, '#'));
 }
 
 }  // namespace

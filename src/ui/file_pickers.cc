@@ -10,9 +10,7 @@
 #include "core/slot_text.h"
 #include "ui/console.h"
 #include "ui/pickers.h"
-
-picker_list template_list;
-picker_list source_list;
+#include "ui/screens_record.h"
 
 namespace {
 
@@ -91,7 +89,7 @@ bool choose_file(picker_list& list, const list_scan& scan, const char* const hel
 }  // namespace
 
 void pick_template_file() {
-  if (!choose_file(template_list, template_scan, template_help, program.template_name)) return;
+  if (!choose_file(screens.template_list, template_scan, template_help, program.template_name)) return;
   if (load_template(program.template_name)) return;
   set_text_attribute(plain_text_attribute);
   clear_text_window();
@@ -100,7 +98,7 @@ void pick_template_file() {
 }
 
 void pick_source_mode() {
-  if (!choose_file(source_list, source_scan, source_help, program.source_name)) return;
+  if (!choose_file(screens.source_list, source_scan, source_help, program.source_name)) return;
   if (load_source_mode(program.source_name)) return;
   clear_text_window();
   print_at_cursor("\nUnable to read mode source file %s", program.source_name);

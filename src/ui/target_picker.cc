@@ -9,9 +9,7 @@
 #include "core/slot_text.h"
 #include "ui/console.h"
 #include "ui/pickers.h"
-
-picker_list target_list;
-int16_t all_marked;
+#include "ui/screens_record.h"
 
 namespace {
 
@@ -37,11 +35,11 @@ const char* const target_help[3] = {
     "  [SPACE] Toggles Target Mode   <ESC> Exits to Menu  ",
 };
 
-bool is_marked(int k) { return list_entry(target_list, k)[0] == mark_chosen; }
+bool is_marked(int k) { return list_entry(screens.target_list, k)[0] == mark_chosen; }
 
 int marked_entries() {
   int marked = 0;
-  for (int k = 0; k < target_list.count; ++k) marked += is_marked(k);
+  for (int k = 0; k < screens.target_list.count; ++k) marked += is_marked(k);
   return marked;
 }
 
@@ -49,12 +47,12 @@ int marked_entries() {
 // is refused with the bell, and so is unmarking one of more than 51 entries
 // after A, which would leave more marks than targets.
 void toggle_current_mark() {
-  if (target_list.count == 0) return;
-  char* entry = list_entry(target_list, target_list.current);
+  if (screens.target_list.count == 0) return;
+  char* entry = list_entry(screens.target_list, screens.target_list.current);
   if (entry[0] == mark_chosen) {
-    if (all_marked && marked_entries() - 1 > max_targets) return refuse();
+    if (screens.all_marked && marked_entries() - 1 > max_targets) return refuse();
     entry[0] = ' ';
-    all_marked = 0;
+    screens.all_marked = 0;
   } else {
     if (marked_entries() >= max_targets) return refuse();
     entry[0] = mark_chosen;
@@ -62,9 +60,9 @@ void toggle_current_mark() {
 }
 
 void mark_every_entry(char mark) {
-  for (int k = 0; k < target_list.count; ++k) list_entry(target_list, k)[0] = mark;
+  for (int k = 0; k < screens.target_list.count; ++k) list_entry(screens.target_list, k)[0] = mark;
   set_text_attribute(plain_text_attribute);
-  draw_page(target_list, page_top(target_list), true);
+  draw_page(screens.target_list, page_top(screens.target_list), true);
 }
 
 // The marked entries in list order; there are at most max_targets of them
@@ -72,14 +70,14 @@ void mark_every_entry(char mark) {
 void rebuild_target_list() {
   program.target_count = 0;
   copy_to_slot(program.targets[0], "NONE");
-  if (all_marked) {
+  if (screens.all_marked) {
     copy_to_slot(program.targets[0], "*.mod");
     program.target_count = 1;
     return;
   }
-  for (int k = 0; k < target_list.count && program.target_count < max_targets; ++k) {
+  for (int k = 0; k < screens.target_list.count && program.target_count < max_targets; ++k) {
     if (!is_marked(k)) continue;
-    copy_to_slot(program.targets[program.target_count], listed_file_name(target_list, k));
+    copy_to_slot(program.targets[program.target_count], listed_file_name(screens.target_list, k));
     ++program.target_count;
   }
 }
@@ -89,19 +87,19 @@ void rebuild_target_list() {
 void pick_target_modes() {
   static uint8_t saved_screen[whole_screen_bytes];
   save_screen_rect(1, 1, screen_width, screen_height, saved_screen);
-  open_list_browser(target_list, target_scan, target_help);
+  open_list_browser(screens.target_list, target_scan, target_help);
   for (;;) {
-    int code = next_list_key(target_list);
-    if (browse_list(target_list, code)) continue;
+    int code = next_list_key(screens.target_list);
+    if (browse_list(screens.target_list, code)) continue;
     if (code == key_escape) break;
     if (code == key_space) toggle_current_mark();
     if (code == 'A' || code == 'a') {
       mark_every_entry(mark_chosen);
-      all_marked = 1;
+      screens.all_marked = 1;
     }
     if (code == 'C' || code == 'c') {
       mark_every_entry(' ');
-      all_marked = 0;
+      screens.all_marked = 0;
     }
   }
   rebuild_target_list();

@@ -6,10 +6,8 @@
 #include "core/slot_text.h"
 #include "core/template_windows.h"
 #include "ui/console.h"
+#include "ui/screens_record.h"
 #include "ui/window_values.h"
-
-int16_t editor_top;
-int16_t editor_selection;
 
 namespace {
 
@@ -22,21 +20,21 @@ constexpr int line_width = status_column + status_width;
 // so that its row keeps nothing of the line the page showed there before.
 void print_line(int window, uint8_t attribute) {
   set_text_attribute(attribute);
-  move_cursor(line_column, window - editor_top + first_line_row);
-  print_at_cursor("%-*.*s", line_width, window_line_size - 1, window_lines[window]);
+  move_cursor(line_column, window - screens.editor_top + first_line_row);
+  print_at_cursor("%-*.*s", line_width, window_line_size - 1, screens.window_lines[window]);
 }
 
-void show_bar() { print_line(editor_selection, selection_bar_attribute); }
+void show_bar() { print_line(screens.editor_selection, selection_bar_attribute); }
 
 void redraw_page() {
-  for (int i = 0; i < page_length; ++i) print_line(editor_top + i, plain_text_attribute);
+  for (int i = 0; i < page_length; ++i) print_line(screens.editor_top + i, plain_text_attribute);
   show_bar();
 }
 
 void build_lines() {
   for (int w = 0; w < window_count; ++w) {
-    std::memset(window_lines[w], 0, window_line_size);
-    copy_to_slot(window_lines[w], window_line_size, window_name(w));
+    std::memset(screens.window_lines[w], 0, window_line_size);
+    copy_to_slot(screens.window_lines[w], window_line_size, window_name(w));
   }
   for (int16_t w = 0; w < window_count; ++w) format_window_value(w);
 }
@@ -59,7 +57,7 @@ void draw_screen() {
   print_at_cursor("Source Mode = %.*s ", name_slot - 1, program.source_name);
   move_cursor(39, 3);
   print_title();
-  for (int i = 0; i < page_length; ++i) print_line(editor_top + i, plain_text_attribute);
+  for (int i = 0; i < page_length; ++i) print_line(screens.editor_top + i, plain_text_attribute);
   set_text_attribute(plain_text_attribute);
   move_cursor(12, 18);
   print_at_cursor("%s", " <- = CLONE    -> = NOCLONE      <ESC> Exits to Menu ");
@@ -69,29 +67,29 @@ void draw_screen() {
 
 // Keeps a page and selection that something else may have spoilt usable.
 void settle_position() {
-  if (editor_selection < 0 || editor_selection >= window_count) editor_selection = 0;
-  if (editor_top != 0 && editor_top != page_length && editor_top != 2 * page_length)
-    editor_top = static_cast<int16_t>(editor_selection / page_length * page_length);
-  if (editor_selection < editor_top || editor_selection >= editor_top + page_length)
-    editor_top = static_cast<int16_t>(editor_selection / page_length * page_length);
+  if (screens.editor_selection < 0 || screens.editor_selection >= window_count) screens.editor_selection = 0;
+  if (screens.editor_top != 0 && screens.editor_top != page_length && screens.editor_top != 2 * page_length)
+    screens.editor_top = static_cast<int16_t>(screens.editor_selection / page_length * page_length);
+  if (screens.editor_selection < screens.editor_top || screens.editor_selection >= screens.editor_top + page_length)
+    screens.editor_top = static_cast<int16_t>(screens.editor_selection / page_length * page_length);
 }
 
 void mark_selection(int16_t flag, const char* status) {
-  program.window_flags[editor_selection] = flag;
-  apply_window_to_mask(editor_selection);
-  std::memcpy(window_lines[editor_selection] + status_column, status, std::strlen(status) + 1);
+  program.window_flags[screens.editor_selection] = flag;
+  apply_window_to_mask(screens.editor_selection);
+  std::memcpy(screens.window_lines[screens.editor_selection] + status_column, status, std::strlen(status) + 1);
   show_bar();
 }
 
 void move_selection(int step) {
-  print_line(editor_selection, plain_text_attribute);
-  int previous = editor_selection;
+  print_line(screens.editor_selection, plain_text_attribute);
+  int previous = screens.editor_selection;
   int selection = previous + step;
   if (selection < 0 || selection >= window_count) selection = previous;
-  editor_selection = static_cast<int16_t>(selection);
+  screens.editor_selection = static_cast<int16_t>(selection);
   bool new_page = selection / page_length != previous / page_length;
   if (new_page) {
-    editor_top = static_cast<int16_t>(selection / page_length * page_length);
+    screens.editor_top = static_cast<int16_t>(selection / page_length * page_length);
     redraw_page();
   } else {
     show_bar();
@@ -99,14 +97,14 @@ void move_selection(int step) {
 }
 
 void jump(int selection, int top) {
-  editor_selection = static_cast<int16_t>(selection);
-  editor_top = static_cast<int16_t>(top);
+  screens.editor_selection = static_cast<int16_t>(selection);
+  screens.editor_top = static_cast<int16_t>(top);
   redraw_page();
 }
 
 void step_value(int16_t direction, int16_t coarse) {
-  adjust_window_value(editor_selection, direction, coarse);
-  format_window_value(editor_selection);
+  adjust_window_value(screens.editor_selection, direction, coarse);
+  format_window_value(screens.editor_selection);
   show_bar();
 }
 
@@ -128,11 +126,11 @@ void edit_template_windows() {
       case scan_up: move_selection(-1); break;
       case scan_down: move_selection(1); break;
       case scan_pgup:
-        if (editor_selection >= page_length) jump(editor_selection - page_length, editor_top - page_length);
+        if (screens.editor_selection >= page_length) jump(screens.editor_selection - page_length, screens.editor_top - page_length);
         break;
       case scan_pgdn:
-        if (editor_selection <= 2 * page_length - 1)
-          jump(editor_selection + page_length, editor_top + page_length);
+        if (screens.editor_selection <= 2 * page_length - 1)
+          jump(screens.editor_selection + page_length, screens.editor_top + page_length);
         break;
       case scan_home: jump(0, 0); break;
       case scan_end: jump(window_count - 1, 2 * page_length); break;

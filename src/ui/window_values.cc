@@ -5,9 +5,8 @@
 
 #include "core/program_state.h"
 #include "ui/digit_fields.h"
+#include "ui/screens_record.h"
 #include "ui/window_value_table.h"
-
-char window_lines[window_count][window_line_size];
 
 namespace {
 
@@ -58,7 +57,7 @@ bool window_value_text(int16_t window, const uint8_t* image, char (&text)[value_
 // status text; without a value text the name's blank tail stays.
 void format_window_value(int16_t window) {
   if (window < 0 || window >= window_count) return;
-  char* line = window_lines[window];
+  char* line = screens.window_lines[window];
   char text[value_text_size];
   if (window_value_text(window, program.source_image, text))
     std::snprintf(line + value_column, window_line_size - value_column, "%-*s", value_width, text);

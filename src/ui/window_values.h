@@ -14,9 +14,6 @@ constexpr const char clone_status[] = "CLONE            ";
 constexpr const char noclone_status[] = "          NOCLONE";
 static_assert(sizeof clone_status == status_width + 1 && sizeof noclone_status == status_width + 1);
 
-// One display line per template window (name, value text, status text).
-extern char window_lines[window_count][window_line_size];
-
 // The longest value text: "-128%", or a frequency such as "110.50".
 constexpr int value_text_size = 10;
 

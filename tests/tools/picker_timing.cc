@@ -14,6 +14,7 @@
 #include "headless_console.h"
 #include "ui/console.h"
 #include "ui/pickers.h"
+#include "ui/screens_record.h"
 
 static double time_one_opening() {
   use_headless_console({key_escape});
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   double first = time_one_opening();
   double again = time_one_opening();
   std::printf("%d mode files: first opening %.1f ms (%d listed), second opening %.2f ms\n", files, first,
-              target_list.count, again);
+              screens.target_list.count, again);
   std::filesystem::remove_all(tmpl);
   return 0;
 }
