@@ -60,7 +60,9 @@ TEST_F(ModeFiles, LoadTemplateTakesMaskAndWordsAsStoredAndSaveWritesThemBack) {
   copy_to_slot(program.template_name, "korvalen.mct");
   ASSERT_TRUE(save_template());
   EXPECT_EQ(read_file("KORVALEN.MCT"), stored);
-  if (!testing_windows_build()) EXPECT_FALSE(file_exists("korvalen.mct"));
+  if (!testing_windows_build()) {
+    EXPECT_FALSE(file_exists("korvalen.mct"));
+  }
   EXPECT_EQ(bells_rung(), 0);
 }
 
