@@ -4,9 +4,9 @@
 #include "cli/inspected_file.h"
 #include "cli/long_commands.h"
 #include "core/directory_search.h"
-#include "ui/program_exit.h"
 #include "core/program_state.h"
 #include "ui/console.h"
+#include "ui/program_exit.h"
 
 namespace {
 

@@ -4,18 +4,12 @@
 
 #include <cstring>
 
-#include "ui/program_exit.h"
 #include "ui/console.h"
 
 void run_looking_command(int argc, char** argv) {
   if (argc < 2) return;
+  if (std::strcmp(argv[1], "--show") == 0) run_show(argc - 2, argv + 2);
   if (std::strcmp(argv[1], "--diff") == 0) run_diff(argc - 2, argv + 2);
-  if (std::strcmp(argv[1], "--show") != 0) return;
-  if (argc == 2) {
-    print_at_cursor("\n--show needs the mode files or templates to show: korvalen --show FILE...\n");
-    end_program(0);
-  }
-  run_show(argc - 2, argv + 2);
 }
 
 void print_long_options() {

@@ -8,11 +8,13 @@
 void run_looking_command(int argc, char** argv);
 
 // "korvalen --show FILE...": each mode file and template, its windows in
-// words; a name with "?" or "*" shows every match. Status 0.
+// words; a name with "?" or "*" shows every match. Status 0; without a name
+// it says what it needs.
 [[noreturn]] void run_show(int count, char** names);
 
 // "korvalen --diff A B": what differs between two mode files. Status 0 the
-// same, 1 different, 2 when a file is missing, unreadable or no mode file.
+// same, 1 different, 2 when a file is missing, unreadable or no mode file,
+// and when there are not two names.
 [[noreturn]] void run_diff(int count, char** names);
 
 // The long options, one a line, after the usage text of --help.

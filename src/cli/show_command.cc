@@ -2,16 +2,17 @@
 // its windows' flags and the mask bytes that disagree with them.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cli/inspected_file.h"
 #include "cli/long_commands.h"
 #include "cli/shown_values.h"
 #include "core/directory_search.h"
 #include "core/mode_files.h"
-#include "ui/program_exit.h"
 #include "core/program_state.h"
 #include "core/template_windows.h"
 #include "ui/console.h"
+#include "ui/program_exit.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ void show_found_file() {
 }  // namespace
 
 void run_show(int count, char** names) {
+  if (count == 0) print_at_cursor("\n--show needs the mode files or templates to show: korvalen --show FILE...\n");
   for (int i = 0; i < count; ++i) {
     bool pattern = std::strpbrk(names[i], "?*") != nullptr;
     bool found = pattern ? find_first_file(names[i]) : find_named_file(names[i]);
