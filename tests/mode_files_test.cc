@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "cli/startup_steps.h"
+#include "cli/startup_stages.h"
 #include "core/file_platform.h"
 #include "core/program_state.h"
 #include "core/slot_text.h"

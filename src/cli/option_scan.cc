@@ -1,11 +1,13 @@
 // The left-to-right scan of the command line: options by their first two
 // characters (letters in either case), -t and -s with the name that follows,
 // every other argument a target entry tested by its first match.
+#include "cli/option_scan.h"
+
 #include <cstring>
 
 #include "cli/help_screen.h"
 #include "cli/long_commands.h"
-#include "cli/startup_steps.h"
+#include "cli/startup_stages.h"
 #include "core/ascii_case.h"
 #include "core/directory_search.h"
 #include "core/program_state.h"

@@ -1,7 +1,8 @@
 #include "cli/startup.h"
 
 #include "cli/long_commands.h"
-#include "cli/startup_steps.h"
+#include "cli/option_scan.h"
+#include "cli/startup_stages.h"
 #include "core/program_state.h"
 #include "core/slot_text.h"
 

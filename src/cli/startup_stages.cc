@@ -1,8 +1,10 @@
 // The stages after the scan: the template (upgrade, load or the offer to
 // create it), the source mode, and the hand-over to the menu or the batch
 // run over the target list.
+#include "cli/startup_stages.h"
+
 #include "cli/batch_run.h"
-#include "cli/startup_steps.h"
+#include "cli/option_scan.h"
 #include "core/directory_search.h"
 #include "core/mode_files.h"
 #include "core/program_state.h"

@@ -1,0 +1,21 @@
+// The option scan: the command line read left to right into the program
+// record, and the completion of a name with its extension.
+#pragma once
+
+#include "core/program_state.h"
+
+// Set for --dry-run before the scan: nothing is written, created or
+// upgraded on disk, and the batch run withholds its writes.
+extern bool dry_run;
+
+// True when any argument is --dry-run.
+bool names_dry_run(int argc, char** argv);
+
+// Fills template_name, source_name, the target list and menu_enabled from
+// the arguments, left to right; ends the program for -h, --help, --version
+// and every bad -t or -s.
+void scan_arguments(int argc, char** argv);
+
+// Copies arg into slot and appends extension where arg does not contain it;
+// false, and slot unchanged, when the completed name does not fit.
+bool complete_name(char (&slot)[name_slot], const char* arg, const char* extension);

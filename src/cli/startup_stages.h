@@ -1,0 +1,21 @@
+// The stages of start-up after the option scan, in the order run_korvalen
+// takes them: the template stage, the source stage and the hand-over to the
+// menu or the batch run. Each failing stage prints its one message and ends
+// the program with status 0.
+#pragma once
+
+// Tests the template on disk by size: a legacy one is upgraded at once (in
+// memory only in a dry run) and true returned, as it is then loaded; a file
+// of any other size than 568 or 618 ends the run; no file is left for the
+// load to deal with.
+bool test_template_on_disk(const char* name);
+
+// Upgrades or refuses the final template, loads it, or offers to create it
+// (a dry run ends instead).
+void load_template_stage();
+
+// Refuses a source mode on disk that is not 518 bytes, then loads it.
+void load_source_stage();
+
+// The menu when menu_enabled is 1, else the batch run over the target list.
+[[noreturn]] void hand_over();
