@@ -1,14 +1,14 @@
 // The value keys: a random 518-byte source image, a window number (any
-// 16-bit value), its flag, and a run of steps (direction and coarse flag,
-// the editor's ones and any others) through adjust_window_value and
-// format_window_value. Checked after every step: only bytes of the window's
-// set changed; the window's line keeps its string end at column 61 or
-// before, and no other line changed. A digit field that holds a value of its
-// range on its step grid stays so, and a step followed by the opposite step
-// gives the field back byte for byte.
+// 16-bit value), its flag, and a run of value steps through
+// adjust_window_value and format_window_value. Checked after every step:
+// only bytes of the window's set changed; the window's line keeps its string
+// end at column 61 or before, and no other line changed. A digit field that
+// holds a value of its range on its step grid stays so, and a step followed
+// by the opposite step gives the field back byte for byte.
 //
-// Input: two bytes window number (a high byte of 0 picks -3 to 36), one byte flag, 518 bytes image, then pairs
-// of bytes: direction selector, coarse selector.
+// Input: two bytes window number (a high byte of 0 picks -3 to 36), one byte
+// flag, 518 bytes image, then pairs of bytes: direction selector (up, down or
+// neither), coarse selector.
 #include <cstdint>
 #include <cstring>
 
@@ -64,9 +64,24 @@ bool in_range(const digit_field& f, int n) {
   return on_grid(f, n) || (n >= f.bottom && n <= f.limit);
 }
 
-int16_t direction_of(uint8_t selector) {
-  static const int16_t directions[] = {'=', '-', 0, '+', '_', 1, -1, 0x3d00};
-  return selector < 248 ? directions[selector % 3] : directions[selector - 248];
+value_step step_of(uint8_t direction_selector, uint8_t coarse_selector) {
+  bool coarse = coarse_selector % 2 == 1;
+  switch (direction_selector % 3) {
+    case 0: return coarse ? value_step::up_coarse : value_step::up;
+    case 1: return coarse ? value_step::down_coarse : value_step::down;
+    default: return value_step::next_setting;
+  }
+}
+
+value_step opposite(value_step step) {
+  switch (step) {
+    case value_step::up: return value_step::down;
+    case value_step::down: return value_step::up;
+    case value_step::up_coarse: return value_step::down_coarse;
+    case value_step::down_coarse: return value_step::up_coarse;
+    case value_step::next_setting: break;
+  }
+  return step;
 }
 
 void check_step(int16_t window, const uint8_t* image_before, const char (*lines_before)[window_line_size]) {
@@ -106,19 +121,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const digit_field* field = field_of(window);
   for (int steps = 0; in.left > 0 && steps < 64; ++steps) {
-    int16_t direction = direction_of(take_byte(in));
-    uint8_t coarse_selector = take_byte(in);
-    int16_t coarse = coarse_selector < 250 ? coarse_selector % 2 : static_cast<int16_t>(coarse_selector - 252);
+    uint8_t direction_selector = take_byte(in);
+    value_step step = step_of(direction_selector, take_byte(in));
     uint8_t image_before[mode_size];
     std::memcpy(image_before, program.source_image, mode_size);
     char lines_before[window_count][window_line_size];
     std::memcpy(lines_before, screens.window_lines, sizeof lines_before);
     int value_before = field ? field_value(*field) : -1;
 
-    adjust_window_value(window, direction, coarse);
+    adjust_window_value(window, step);
     check_step(window, image_before, lines_before);
 
-    bool real_step = (direction == '=' || direction == '-') && (coarse == 0 || coarse == 1);
+    bool real_step = step != value_step::next_setting;
     if (!field || !real_step || !in_range(*field, value_before)) continue;
     int value_after = field_value(*field);
     if (!in_range(*field, value_after) || (on_grid(*field, value_before) && !on_grid(*field, value_after)))
@@ -126,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!on_grid(*field, value_before)) continue;
     std::memcpy(image_before, program.source_image, mode_size);
     std::memcpy(lines_before, screens.window_lines, sizeof lines_before);
-    adjust_window_value(window, direction == '=' ? '-' : '=', coarse);
+    adjust_window_value(window, opposite(step));
     check_step(window, image_before, lines_before);
     if (field_value(*field) != value_before)
       fuzz_failure("window %d: %d and back gave %d", window, value_before, field_value(*field));

@@ -201,7 +201,7 @@ TEST(ConsoleState, VideoModeClearsOnlyOnAChange) {
   print_at_cursor("keep");
   set_text_window(11, 6, 20, 8);
   set_text_attribute(0x70);
-  set_video_mode(3);  // the mode it is in: window and attribute reset, no clear
+  set_video_mode(colour_text_mode);  // the mode it is in: window and attribute reset, no clear
   screen_state s;
   query_screen_state(&s);
   EXPECT_EQ((std::vector<int>{s.left, s.top, s.right, s.bottom, s.attribute, s.video_mode}),
@@ -214,7 +214,7 @@ TEST(ConsoleState, VideoModeClearsOnlyOnAChange) {
   EXPECT_EQ(s.left, 11);
   EXPECT_EQ(s.video_mode, 3);
 
-  set_video_mode(2);
+  set_video_mode(grey_text_mode);
   query_screen_state(&s);
   EXPECT_EQ(s.video_mode, 2);
   EXPECT_EQ(s.left, 1);

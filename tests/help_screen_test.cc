@@ -98,7 +98,7 @@ TEST(HelpScreen, OneKeyThenTheUserScreenAndStateComeBack) {
   for (const start& s : std::vector<start>{{{1, 1, 80, 25}, 7, 19, 1}, {{5, 10, 30, 20}, 0x1E, 4, 6}}) {
     use_headless_console({ext(scan_f1), 'z'});
     draw_user_text();
-    set_video_mode(2);
+    set_video_mode(grey_text_mode);
     draw_user_text();
     set_text_window(s.window[0], s.window[1], s.window[2], s.window[3]);
     set_text_attribute(s.attribute);

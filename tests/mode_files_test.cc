@@ -144,13 +144,13 @@ TEST_F(ModeFiles, StartupEndsOnALegacyTemplateItCannotUpgrade) {
   if (testing_windows_build()) GTEST_SKIP() << "links, and a directory that refuses new files";
   bytes legacy = unupgradable_legacy_templates();
   try {
-    test_template_on_disk("locked.mct");
+    upgrade_or_reject_template("locked.mct");
     ADD_FAILURE() << "locked.mct did not end the program";
   } catch (const program_ended& e) {
     EXPECT_EQ(e.status, 0);
   }
   EXPECT_EQ(take_captured_output(), "\nUnable to read template file (locked.mct). ");
-  test_template_on_disk("ro/t.mct");
+  upgrade_or_reject_template("ro/t.mct");
   EXPECT_EQ(take_captured_output(), "");
   EXPECT_EQ(read_file("locked.mct"), legacy);
   EXPECT_EQ(read_file("ro/t.mct"), legacy);

@@ -20,7 +20,7 @@ namespace {
 // attribute 0x70.
 void busy_screen(const std::vector<int>& script) {
   use_headless_console(script);
-  set_video_mode(2);
+  set_video_mode(grey_text_mode);
   set_text_attribute(0x1E);
   for (int row = 1; row <= 25; ++row) {
     move_cursor(1, row);

@@ -51,11 +51,11 @@ std::string field_text(int window) {
 // The editor's binding of the value keys.
 void press_value_key(int window, char key) {
   switch (key) {
-    case '=': adjust_window_value(window, '=', 0); break;
-    case '-': adjust_window_value(window, '-', 0); break;
-    case '+': adjust_window_value(window, '=', 1); break;
-    case '_': adjust_window_value(window, '-', 1); break;
-    case ' ': adjust_window_value(window, 0, 0); break;
+    case '=': adjust_window_value(window, value_step::up); break;
+    case '-': adjust_window_value(window, value_step::down); break;
+    case '+': adjust_window_value(window, value_step::up_coarse); break;
+    case '_': adjust_window_value(window, value_step::down_coarse); break;
+    case ' ': adjust_window_value(window, value_step::next_setting); break;
   }
 }
 

@@ -45,7 +45,7 @@ void take_template(const char* argv0, const char* arg) {
     print_at_cursor("\n%s: name too long for a template (34 characters at most).\n", arg);
     end_program(0);
   }
-  test_template_on_disk(program.template_name);
+  upgrade_or_reject_template(program.template_name);
 }
 
 void take_source(const char* argv0, const char* arg) {

@@ -19,5 +19,5 @@ int run_korvalen(int argc, char** argv) {
 
   load_template_stage();
   load_source_stage();
-  hand_over();
+  run_menu_or_batch();
 }

@@ -21,7 +21,7 @@ bool menu_asked_for_new_template = false;
 
 }  // namespace
 
-bool test_template_on_disk(const char* name) {
+bool upgrade_or_reject_template(const char* name) {
   if (!find_named_file(name)) return false;
   if (found_file.size == legacy_template_size) {
     if (dry_run ? read_legacy_template(name) : upgrade_legacy_template(name)) return true;
@@ -35,7 +35,7 @@ bool test_template_on_disk(const char* name) {
 }
 
 void load_template_stage() {
-  if (test_template_on_disk(program.template_name)) return;
+  if (upgrade_or_reject_template(program.template_name)) return;
   if (load_template(program.template_name)) return;
   if (dry_run) {
     print_at_cursor("\nUnable to read template file (%s). A dry run creates none.\n", program.template_name);
@@ -47,7 +47,7 @@ void load_template_stage() {
   int key = read_key_echo();
   end_question();
   if (key != 'y' && key != 'Y') end_program(0);
-  if (!create_empty_template()) refuse();
+  if (!create_empty_template()) ring_bell();
   menu_asked_for_new_template = program.menu_enabled == 0;
   program.menu_enabled = 1;
 }
@@ -63,7 +63,7 @@ void load_source_stage() {
   }
 }
 
-void hand_over() {
+void run_menu_or_batch() {
   if (program.menu_enabled == 1) {
     if (!console_open_terminal()) {
       // A batch run whose "y" asked for the menu needs other advice than -d.

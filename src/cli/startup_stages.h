@@ -4,11 +4,11 @@
 // the program with status 0.
 #pragma once
 
-// Tests the template on disk by size: a legacy one is upgraded at once (in
-// memory only in a dry run) and true returned, as it is then loaded; a file
-// of any other size than 568 or 618 ends the run; no file is left for the
-// load to deal with.
-bool test_template_on_disk(const char* name);
+// Looks at the template on disk by size: a legacy one is upgraded at once
+// (in memory only in a dry run) and true returned, as it is then loaded; a
+// file of any other size than 568 or 618 ends the run; no file is left for
+// the load to deal with.
+bool upgrade_or_reject_template(const char* name);
 
 // Upgrades or refuses the final template, loads it, or offers to create it
 // (a dry run ends instead).
@@ -18,4 +18,4 @@ void load_template_stage();
 void load_source_stage();
 
 // The menu when menu_enabled is 1, else the batch run over the target list.
-[[noreturn]] void hand_over();
+[[noreturn]] void run_menu_or_batch();

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int menu_video_mode = 2;
 constexpr const char* prompt = " Choice:   ( 1 2 3 4 5 6 7 8 9 ) ";
 constexpr int item_column = 15;  // in the items window
 constexpr int prompt_row = 13;
@@ -62,20 +61,20 @@ void show_line_in_time(const clone_outcome& outcome) {
 }
 
 // Acts on one key; true when it was a quitting key.
-bool act_on(int key) {
+bool act_on_menu_key(int key) {
   switch (key) {
     case '1': edit_template_windows(); break;
     case '2': pick_template_file(); break;
     case '3':
-      if (!save_template()) refuse();
+      if (!save_template()) ring_bell();
       return false;
     case '4':
       ask_new_template_name();
-      if (!save_template()) refuse();
+      if (!save_template()) ring_bell();
       break;
     case '5': pick_source_mode(); break;
     case '6':
-      if (!save_source_mode()) refuse();
+      if (!save_source_mode()) ring_bell();
       return false;
     case '7': pick_target_modes(); break;
     case '8':
@@ -141,13 +140,13 @@ void run_configuration_menu() {
   screen_state saved;
   query_screen_state(&saved);
   save_screen_rect(1, 1, screen_width, screen_height, user_screen);
-  set_video_mode(menu_video_mode);
+  set_video_mode(grey_text_mode);
   draw_configuration_menu();
 
   bool quit = false;
   while (!quit) {
     show_prompt();
-    quit = act_on(read_key_echo());
+    quit = act_on_menu_key(read_key_echo());
   }
 
   restore_screen_state(saved, 1, 1, screen_width, screen_height, user_screen);

@@ -13,13 +13,11 @@
 
 namespace {
 
-constexpr int start_video_mode = 3;
-
 console_cell cells[screen_width * screen_height];
 int win_left = 1, win_top = 1, win_right = screen_width, win_bottom = screen_height;
 uint8_t attribute = plain_text_attribute;
 uint8_t normal_attribute = plain_text_attribute;
-int video_mode = start_video_mode;
+int video_mode = colour_text_mode;
 int cursor_x = 1, cursor_y = 1;  // relative to the window
 int held_scan = -1;              // second half of an extended key
 int held_key = key_none;         // a key that key_waiting took from the back end
@@ -100,7 +98,7 @@ void reset_console_model() {
   win_right = screen_width;
   win_bottom = screen_height;
   attribute = normal_attribute = plain_text_attribute;
-  video_mode = start_video_mode;
+  video_mode = colour_text_mode;
   cursor_x = cursor_y = 1;
   held_scan = -1;
   held_key = key_none;
@@ -242,7 +240,7 @@ void set_video_mode(int mode) {
   cursor_x = cursor_y = 1;
 }
 
-void refuse() { put_char(7); }
+void ring_bell() { put_char(7); }
 
 void present_console() { present_now(); }
 

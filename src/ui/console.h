@@ -77,6 +77,11 @@ void set_text_attribute(uint8_t attribute);
 void save_screen_rect(int left, int top, int right, int bottom, uint8_t* buffer);
 void restore_screen_rect(int left, int top, int right, int bottom, const uint8_t* buffer);
 void query_screen_state(screen_state* state);
+// The video modes the screens use: 80x25 text in shades of grey (the menu
+// and its dialogs) and 80x25 colour text (the mode the console starts in).
+// set_video_mode takes 0 to 3 and 7.
+constexpr int grey_text_mode = 2;
+constexpr int colour_text_mode = 3;
 void set_video_mode(int mode);
 
 // The bytes save_screen_rect needs for the whole screen (a character and an
@@ -87,8 +92,9 @@ constexpr int whole_screen_bytes = screen_width * screen_height * 2;
 // rectangle's cells, then the attribute, window and cursor of state.
 void restore_screen_state(const screen_state& state, int left, int top, int right, int bottom,
                           const uint8_t* buffer);
-// The bell that tells the user an action was refused (a save that failed).
-void refuse();
+// The bell that tells the user an action was refused (a save that failed,
+// a mark too many).
+void ring_bell();
 
 // Shows the console as it stands: the full screen presented to the
 // terminal, the plain stream's text flushed to standard output.

@@ -38,23 +38,25 @@ int read_digit_field(const uint8_t* image, const digit_field& field) {
   return field.octal ? read_octal_sum(image, field) : read_decimal(image, field);
 }
 
-int step_digit_number(int n, const digit_field& f, int direction, int coarse) {
-  if (coarse == 0) {
-    if (direction == '=') {
+int step_digit_number(int n, const digit_field& f, value_step step) {
+  switch (step) {
+    case value_step::up:
       if (n == f.top) return f.bottom;
       if (n < f.top) return n + f.fine_step;
-    } else if (direction == '-') {
+      break;
+    case value_step::down:
       if (n == f.bottom) return f.top;
       if (n > f.bottom) return n - f.fine_step;
-    }
-  } else if (coarse == 1) {
-    if (direction == '=') {
+      break;
+    case value_step::up_coarse:
       if (n >= f.wrap_point) return n - (f.wrap_point - f.bottom);
       if (n <= f.wrap_point - f.fine_step) return n + f.coarse_step;
-    } else if (direction == '-') {
+      break;
+    case value_step::down_coarse:
       if (n < f.bottom + f.coarse_step) return n + (f.wrap_point - f.bottom);
       return n - f.coarse_step;
-    }
+    case value_step::next_setting:
+      break;
   }
   return n;
 }

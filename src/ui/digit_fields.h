@@ -14,9 +14,8 @@
 // its four characters, whatever they hold.
 int read_digit_field(const uint8_t* image, const digit_field& field);
 
-// One fine or coarse step up ('=') or down ('-'); any other direction or
-// coarse flag leaves n as it is.
-int step_digit_number(int n, const digit_field& field, int direction, int coarse);
+// One fine or coarse step up or down; next_setting leaves n as it is.
+int step_digit_number(int n, const digit_field& field, value_step step);
 
 // Writes n with leading zeros into the field's digit bytes. A number that
 // does not fit (negative, or too many digits) is first brought into the

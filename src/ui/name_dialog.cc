@@ -18,7 +18,6 @@ namespace {
 
 constexpr int box_left = 19, box_top = 7, box_right = 62, box_bottom = 15;
 constexpr int covered_cells = (box_right - box_left + 1) * (box_bottom - box_top + 1);
-constexpr int dialog_video_mode = 2;
 constexpr int field_limit = 12;
 constexpr int field_column = 28, field_row = 5;  // in the dialog's window
 constexpr const char* extension = ".mct";
@@ -122,7 +121,7 @@ void ask_new_template_name() {
   screen_state saved;
   query_screen_state(&saved);
   save_screen_rect(box_left, box_top, box_right, box_bottom, covered);
-  set_video_mode(dialog_video_mode);
+  set_video_mode(grey_text_mode);
   draw_box();
 
   name_field field;

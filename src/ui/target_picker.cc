@@ -50,11 +50,11 @@ void toggle_current_mark() {
   if (screens.target_list.count == 0) return;
   char* entry = list_entry(screens.target_list, screens.target_list.current);
   if (entry[0] == mark_chosen) {
-    if (screens.all_marked && marked_entries() - 1 > max_targets) return refuse();
+    if (screens.all_marked && marked_entries() - 1 > max_targets) return ring_bell();
     entry[0] = ' ';
     screens.all_marked = 0;
   } else {
-    if (marked_entries() >= max_targets) return refuse();
+    if (marked_entries() >= max_targets) return ring_bell();
     entry[0] = mark_chosen;
   }
 }

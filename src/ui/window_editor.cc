@@ -102,8 +102,8 @@ void jump(int selection, int top) {
   redraw_page();
 }
 
-void step_value(int16_t direction, int16_t coarse) {
-  adjust_window_value(screens.editor_selection, direction, coarse);
+void step_value(value_step step) {
+  adjust_window_value(screens.editor_selection, step);
   format_window_value(screens.editor_selection);
   show_bar();
 }
@@ -134,11 +134,11 @@ void edit_template_windows() {
         break;
       case scan_home: jump(0, 0); break;
       case scan_end: jump(window_count - 1, 2 * page_length); break;
-      case '=': step_value('=', 0); break;
-      case '-': step_value('-', 0); break;
-      case '+': step_value('=', 1); break;
-      case '_': step_value('-', 1); break;
-      case key_space: step_value(0, 0); break;
+      case '=': step_value(value_step::up); break;
+      case '-': step_value(value_step::down); break;
+      case '+': step_value(value_step::up_coarse); break;
+      case '_': step_value(value_step::down_coarse); break;
+      case key_space: step_value(value_step::next_setting); break;
       default: break;
     }
   }

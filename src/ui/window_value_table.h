@@ -8,6 +8,12 @@
 
 enum class value_kind { none, on_off, choice, percentage, digit_field };
 
+// One press of a value key: a switch or a choice takes its next setting
+// whatever the step; a percentage goes up or down by one, fine or coarse
+// alike, and a digit field by its fine or its coarse step. next_setting
+// moves neither of those.
+enum class value_step { next_setting, up, down, up_coarse, down_coarse };
+
 // A digit field: one character per digit byte, in offset order (a
 // frequency's point byte is not among them), decimal or octal.
 struct digit_field {

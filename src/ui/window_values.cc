@@ -64,7 +64,7 @@ void format_window_value(int16_t window) {
   format_status(line, program.window_flags[window]);
 }
 
-void adjust_window_value(int16_t window, int16_t direction, int16_t coarse) {
+void adjust_window_value(int16_t window, value_step step) {
   const window_value& value = window_value_of(window);
   uint8_t* image = program.source_image;
   switch (value.kind) {
@@ -77,15 +77,17 @@ void adjust_window_value(int16_t window, int16_t direction, int16_t coarse) {
       break;
     case value_kind::percentage: {
       int8_t percent = static_cast<int8_t>(image[value.offset]);
-      if (direction == '=' && percent < 100) ++percent;
-      if (direction == '-' && percent > 0) --percent;
+      bool up = step == value_step::up || step == value_step::up_coarse;
+      bool down = step == value_step::down || step == value_step::down_coarse;
+      if (up && percent < 100) ++percent;
+      if (down && percent > 0) --percent;
       image[value.offset] = static_cast<uint8_t>(percent);
       break;
     }
     case value_kind::digit_field: {
       const digit_field& field = *value.field;
       int n = read_digit_field(image, field);
-      write_digit_field(image, field, step_digit_number(n, field, direction, coarse));
+      write_digit_field(image, field, step_digit_number(n, field, step));
       break;
     }
     case value_kind::none:

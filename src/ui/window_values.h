@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/template_windows.h"
+#include "ui/window_value_table.h"
 
 constexpr int window_line_size = 70;
 constexpr int value_column = 32;
@@ -27,6 +28,5 @@ bool window_value_text(int16_t window, const uint8_t* image, char (&text)[value_
 // Writes window w's value text (if any) and status text into its line.
 void format_window_value(int16_t window);
 
-// Steps window w's value in source_image: direction '=' up, '-' down, any
-// other no step; coarse 0 fine, 1 coarse.
-void adjust_window_value(int16_t window, int16_t direction, int16_t coarse);
+// Steps window w's value in source_image.
+void adjust_window_value(int16_t window, value_step step);

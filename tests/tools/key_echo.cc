@@ -26,7 +26,7 @@ int main() {
     std::printf("%s\n", "key_echo needs a terminal");
     return 1;
   }
-  set_video_mode(2);
+  set_video_mode(grey_text_mode);
   draw_double_frame(1, 1, 80, 25);
   move_cursor(4, 3);
   print_at_cursor("%s", "Key echo \x10 ready (q ends)");
