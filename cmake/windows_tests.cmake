@@ -36,3 +36,12 @@ gtest_discover_tests(korvalen_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 12
 add_executable(korvalen_active_buffer tests/win32/tools/active_buffer.cc)
 korvalen_warnings(korvalen_active_buffer)
 add_dependencies(korvalen_tests korvalen_active_buffer)
+
+# korvalen.exe driven under wine in a real terminal (tmux with a private
+# socket), through the terminal tests' helpers.
+file(GLOB wine_terminal_tests CONFIGURE_DEPENDS tests/wine/terminal/*_test.sh)
+foreach(script ${wine_terminal_tests})
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME wine.terminal.${name} COMMAND bash ${script} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(wine.terminal.${name} PROPERTIES TIMEOUT 180 LABELS "wine;terminal")
+endforeach()

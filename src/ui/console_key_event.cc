@@ -2,6 +2,7 @@
 
 #include "ui/console.h"
 #include "ui/console_backend.h"
+#include "ui/cp437.h"
 
 namespace {
 
@@ -60,12 +61,19 @@ int extended_scan(uint16_t vk) {
 
 }  // namespace
 
-int decode_console_key_event(const console_key_event& event) {
-  if (!event.key_down || modifier_only(event.virtual_key)) return key_none;
-  if (event.virtual_key == vk_escape) return key_escape;
-  if (event.virtual_key == vk_back) return key_backspace;
-  if (event.virtual_key == vk_return) return key_enter;
-  if (int scan = extended_scan(event.virtual_key)) return extended_key(scan);
-  if (event.character == 0 || event.character > 0x7F) return key_none;
-  return event.character;
+console_keys decode_console_key_event(const console_key_event& event) {
+  console_keys out{{}, 0};
+  auto one = [&out](int key) {
+    out.keys[out.count++] = key;
+    return out;
+  };
+  if (!event.key_down || modifier_only(event.virtual_key)) return out;
+  if (event.virtual_key == vk_escape) return one(key_escape);
+  if (event.virtual_key == vk_back) return one(key_backspace);
+  if (event.virtual_key == vk_return) return one(key_enter);
+  if (int scan = extended_scan(event.virtual_key)) return one(extended_key(scan));
+  char16_t c = event.character;
+  if (c == 0 || (c >= 0xD800 && c <= 0xDFFF)) return out;
+  for (char byte : utf8_of(c)) out.keys[out.count++] = static_cast<uint8_t>(byte);
+  return out;
 }

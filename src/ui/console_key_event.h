@@ -2,8 +2,10 @@
 // character, key-down flag) into the console's key codes: the cursor,
 // editing and function keys become key_extended | scan code, ESC is 27
 // whatever the character field holds, Backspace 8 and Enter 13, and any other
-// key its ASCII character. Key-up events, modifier keys alone and keys that
-// type nothing ASCII give key_none. Pure: no console.
+// key its character: ASCII as it is, any other character as its UTF-8 bytes,
+// one key each, as a UTF-8 terminal sends them. Key-up events, modifier keys
+// alone, keys that type nothing and halves of a surrogate pair give no key.
+// Pure: no console.
 #pragma once
 
 #include <cstdint>
@@ -15,4 +17,9 @@ struct console_key_event {
   bool key_down;
 };
 
-int decode_console_key_event(const console_key_event& event);
+struct console_keys {
+  int keys[4];  // codes 0..255 or key_extended | scan
+  int count;
+};
+
+console_keys decode_console_key_event(const console_key_event& event);

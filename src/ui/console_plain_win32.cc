@@ -13,7 +13,6 @@
 #include <string>
 
 #include "ui/console_control_win32.h"
-#include "ui/console_key_event.h"
 #include "ui/console_platform.h"
 #include "ui/console_win32.h"
 #include "ui/cp437.h"
@@ -63,23 +62,6 @@ void write_out(const std::string& text) {
 
 void end_line_at_control() { end_plain_line_on_console(); }
 
-// The next key event from the console that names a key; key_none when wait
-// is false and none is waiting. Other events are taken and dropped.
-int console_key(bool wait) {
-  HANDLE in = input_handle();
-  for (;;) {
-    INPUT_RECORD record;
-    DWORD count = 0;
-    if (!wait && (!PeekConsoleInputW(in, &record, 1, &count) || count == 0)) return key_none;
-    if (!ReadConsoleInputW(in, &record, 1, &count)) return key_input_ended;
-    if (count == 0 || record.EventType != KEY_EVENT) continue;
-    const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
-    int key = decode_console_key_event(
-        {k.wVirtualKeyCode, k.wVirtualScanCode, static_cast<uint16_t>(k.uChar.UnicodeChar), k.bKeyDown != 0});
-    if (key != key_none) return key;
-  }
-}
-
 // One byte from a pipe or a file; key_none when wait is false and nothing
 // is waiting in a pipe.
 int byte_key(bool wait) {
@@ -121,7 +103,7 @@ struct plain_stream : console_backend {
     set_binary_streams();
     if (!is_console(input_handle())) return byte_key(wait);
     use_console_control(end_line_at_control);
-    int key = console_key(wait);
+    int key = next_console_key(input_handle(), wait, nullptr);
     use_console_control(nullptr);
     return key;
   }

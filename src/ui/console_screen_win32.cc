@@ -13,7 +13,6 @@
 #include "ui/program_exit.h"
 #include "ui/console.h"
 #include "ui/console_control_win32.h"
-#include "ui/console_key_event.h"
 #include "ui/console_platform.h"
 #include "ui/console_win32.h"
 #include "ui/cp437.h"
@@ -46,7 +45,7 @@ struct console_screen : console_backend {
   void give_back();
   void show_notice(int columns, int rows);
   void write_run(const CHAR_INFO* run, int first, int count, COORD origin);
-  int key_of(const INPUT_RECORD& record);
+  void follow_size(const INPUT_RECORD& record);
 };
 
 console_screen screen;
@@ -65,13 +64,21 @@ bool visible_window(HANDLE buffer, COORD& origin, int& columns, int& rows) {
 
 bool console_screen::open() {
   input = GetStdHandle(STD_INPUT_HANDLE);
-  user_buffer = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD output_mode;
-  if (!GetConsoleMode(input, &saved_input_mode) || !GetConsoleMode(user_buffer, &output_mode)) return false;
+  if (!GetConsoleMode(input, &saved_input_mode) || !GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &output_mode))
+    return false;
   end_plain_line_on_console();
+  // The user's buffer is held by a handle of its own: the standard output
+  // handle may follow whichever buffer is active (wine's does).
+  user_buffer = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (user_buffer == INVALID_HANDLE_VALUE) return false;
   own_buffer = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                          nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
-  if (own_buffer == INVALID_HANDLE_VALUE) return false;
+  if (own_buffer == INVALID_HANDLE_VALUE) {
+    CloseHandle(user_buffer);
+    return false;
+  }
   // The own buffer is as large as the window, so that nothing scrolls.
   COORD origin;
   int columns, rows;
@@ -81,6 +88,7 @@ bool console_screen::open() {
   if (!SetConsoleActiveScreenBuffer(own_buffer)) {
     use_console_control(nullptr);
     CloseHandle(own_buffer);
+    CloseHandle(user_buffer);
     own_buffer = INVALID_HANDLE_VALUE;
     return false;
   }
@@ -158,38 +166,24 @@ void console_screen::present(const console_cell* cells, int col, int row) {
   SetConsoleCursorPosition(own_buffer, {static_cast<SHORT>(origin.X + col - 1), static_cast<SHORT>(origin.Y + row - 1)});
 }
 
-// The key an input record stands for; key_none for any other event. A size
-// event draws the screen again (or the notice) at the console's new size.
-int console_screen::key_of(const INPUT_RECORD& record) {
-  if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-    shown.forget();
-    notice_shown = false;
-    if (last_cells) present(last_cells, last_col, last_row);
-    return key_none;
-  }
-  if (record.EventType != KEY_EVENT) return key_none;
-  const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
-  console_key_event event{k.wVirtualKeyCode, k.wVirtualScanCode, static_cast<uint16_t>(k.uChar.UnicodeChar),
-                          k.bKeyDown != 0};
-  int key = decode_console_key_event(event);
-  if (key == interrupt_character) end_program(0);
-  // A key typed while the size notice hides the screen is dropped: it would
-  // act on a screen the user cannot see.
-  return notice_shown ? key_none : key;
+// A size event draws the screen again (or the notice) at the console's new
+// size.
+void console_screen::follow_size(const INPUT_RECORD& record) {
+  if (record.EventType != WINDOW_BUFFER_SIZE_EVENT) return;
+  shown.forget();
+  notice_shown = false;
+  if (last_cells) present(last_cells, last_col, last_row);
 }
+
+void follow_size_event(const INPUT_RECORD& record) { screen.follow_size(record); }
 
 int console_screen::next_key(bool wait) {
   for (;;) {
-    INPUT_RECORD record;
-    DWORD count = 0;
-    if (!wait) {
-      DWORD waiting = 0;
-      if (!GetNumberOfConsoleInputEvents(input, &waiting) || waiting == 0) return key_none;
-    }
-    if (!ReadConsoleInputW(input, &record, 1, &count)) end_program(0);
-    if (count == 0) continue;
-    int key = key_of(record);
-    if (key != key_none) return key;
+    int key = next_console_key(input, wait, follow_size_event);
+    if (key == key_input_ended || key == interrupt_character) end_program(0);
+    // A key typed while the size notice hides the screen is dropped: it
+    // would act on a screen the user cannot see.
+    if (key == key_none || !notice_shown) return key;
   }
 }
 
@@ -203,6 +197,7 @@ void console_screen::shut_down() {
   use_console_control(nullptr);
   give_back();
   CloseHandle(own_buffer);
+  CloseHandle(user_buffer);
   own_buffer = INVALID_HANDLE_VALUE;
 }
 
