@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/slot_text.h"
+#include "core/temporary_names.h"
 #include "core/wide_names_win32.h"
 
 namespace {
@@ -58,9 +59,11 @@ HANDLE create_temp_beside(const char* path, std::wstring& temp) {
   static unsigned counter = 0;
   std::string prefix(path, static_cast<size_t>(bare_part(path) - path));
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = prefix + "." + bare_part(path) + "." + std::to_string(GetCurrentProcessId()) +
-                       "." + std::to_string(counter++) + ".tmp";
-    temp = wide_name(name.c_str());
+    char name[MAX_PATH * 3];
+    if (!make_temporary_name(name, sizeof name, prefix.c_str(), bare_part(path),
+                             static_cast<long>(GetCurrentProcessId()), counter++))
+      return INVALID_HANDLE_VALUE;
+    temp = wide_name(name);
     if (temp.empty()) return INVALID_HANDLE_VALUE;
     HANDLE h = CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_HIDDEN, nullptr);
@@ -75,6 +78,65 @@ bool set_attributes(HANDLE h, DWORD attributes) {
   FILE_BASIC_INFO info{};
   info.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
   return SetFileInformationByHandle(h, FileBasicInfo, &info, sizeof info) != 0;
+}
+
+// The names the file has (hard links); 0 when it cannot be asked.
+DWORD link_count(const std::wstring& wide) {
+  HANDLE h = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  BY_HANDLE_FILE_INFORMATION info;
+  DWORD links = GetFileInformationByHandle(h, &info) ? info.nNumberOfLinks : 0;
+  CloseHandle(h);
+  return links;
+}
+
+// Removes the temporary files beside path that saves stopped before their
+// end left there; one that a running save holds open does not open alone.
+void remove_leftovers(const char* path) {
+  std::string prefix(path, static_cast<size_t>(bare_part(path) - path));
+  std::wstring pattern = wide_name((prefix + ".*.tmp").c_str());
+  WIN32_FIND_DATAW found;
+  HANDLE search = pattern.empty() ? INVALID_HANDLE_VALUE : FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string bare = narrow_name(found.cFileName);
+    if (bare.empty() || (found.dwFileAttributes & not_ordinary) || !is_temporary_name(bare.c_str())) continue;
+    std::wstring leftover = wide_name((prefix + bare).c_str());
+    HANDLE h = CreateFileW(leftover.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+// Writes data into a new file beside path, gives it attributes and moves it
+// over path; false, with nothing left beside it, when any step fails.
+bool write_beside_and_move(const char* path, const std::wstring& wide, DWORD attributes, const void* data,
+                           size_t n) {
+  remove_leftovers(path);
+  std::wstring temp;
+  HANDLE h = create_temp_beside(path, temp);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = write_whole(ref_of(h), data, n) && FlushFileBuffers(h) && set_attributes(h, attributes);
+  ok = CloseHandle(h) && ok;
+  if (ok)
+    ok = MoveFileExW(temp.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (!ok) DeleteFileW(temp.c_str());
+  return ok;
+}
+
+// Writes data over the file itself from offset 0 and cuts what lies past
+// its end.
+bool write_in_place(const std::wstring& wide, const void* data, size_t n) {
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER end;
+  end.QuadPart = static_cast<LONGLONG>(n);
+  bool ok = write_whole(ref_of(h), data, n) && SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+  ok = FlushFileBuffers(h) && ok;
+  return CloseHandle(h) && ok;
 }
 
 }  // namespace
@@ -189,15 +251,7 @@ bool replace_file(const char* name, const void* data, size_t n) {
   DWORD attributes = GetFileAttributesW(wide.c_str());
   bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   if (exists && (attributes & (not_ordinary | FILE_ATTRIBUTE_READONLY))) return false;
-
-  std::wstring temp;
-  HANDLE h = create_temp_beside(path, temp);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = write_whole(ref_of(h), data, n) && FlushFileBuffers(h) &&
-            set_attributes(h, exists ? attributes : 0);
-  ok = CloseHandle(h) && ok;
-  if (ok)
-    ok = MoveFileExW(temp.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  if (!ok) DeleteFileW(temp.c_str());
-  return ok;
+  if (!exists) return write_beside_and_move(path, wide, 0, data, n);
+  if (link_count(wide) == 1 && write_beside_and_move(path, wide, attributes, data, n)) return true;
+  return write_in_place(wide, data, n);
 }

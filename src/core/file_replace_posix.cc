@@ -19,6 +19,7 @@
 
 #include "core/file_paths_posix.h"
 #include "core/file_platform.h"
+#include "core/temporary_names.h"
 
 namespace {
 
@@ -28,27 +29,12 @@ bool directory_writable(const char* dir) {
   return has_write_bit(st.st_mode) && access(dir, W_OK) == 0;
 }
 
-// True for a name of the temporary files' form, ".NAME.PID.N.tmp".
-bool temporary_name(const char* name) {
-  size_t n = std::strlen(name);
-  if (n < 9 || name[0] != '.' || std::strcmp(name + n - 4, ".tmp") != 0) return false;
-  // Back from ".tmp" over ".N" and ".PID" to the end of NAME.
-  const char* end = name + n - 4;
-  for (int number = 0; number < 2; ++number) {
-    const char* digits = end;
-    while (digits > name && digits[-1] >= '0' && digits[-1] <= '9') --digits;
-    if (digits == end || digits - 1 <= name || digits[-1] != '.') return false;
-    end = digits - 1;
-  }
-  return end > name + 1;
-}
-
 // Removes the temporary files in dir that no running save holds locked.
 void remove_leftovers(const char* dir) {
   DIR* d = opendir(dir);
   if (!d) return;
   while (dirent* e = readdir(d)) {
-    if (!temporary_name(e->d_name)) continue;
+    if (!is_temporary_name(e->d_name)) continue;
     int fd = openat(dirfd(d), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st;
@@ -65,9 +51,8 @@ void remove_leftovers(const char* dir) {
 int create_temp_beside(const char* prefix, const char* bare, char* temp, size_t temp_size) {
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    int n = std::snprintf(temp, temp_size, "%s.%s.%ld.%u.tmp", prefix, bare,
-                          static_cast<long>(getpid()), counter++);
-    if (n < 0 || static_cast<size_t>(n) >= temp_size) return -1;
+    if (!make_temporary_name(temp, temp_size, prefix, bare, static_cast<long>(getpid()), counter++))
+      return -1;
     int fd = open(temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return -1;

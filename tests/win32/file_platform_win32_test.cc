@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -91,6 +92,55 @@ TEST_F(FilePlatformWin32, ReplaceKeepsAttributesAndLeavesNoTemporaryFile) {
   char on_disk[64];
   ASSERT_TRUE(resolve_name("plan.mct", on_disk, sizeof on_disk));
   EXPECT_STREQ(on_disk, "PLAN.MCT");
+}
+
+int failures_left = 0;
+long failing_first_writes(file_ref f, const void* buf, size_t n, long offset) {
+  if (failures_left > 0) {
+    --failures_left;
+    return -1;
+  }
+  return platform_positioned_write(f, buf, n, offset);
+}
+
+// A template with a second name (a hard link) keeps both: it is written in
+// place. So is one whose new content finds no room beside it (a full disk).
+TEST_F(FilePlatformWin32, ReplaceWritesInPlaceWhereARenameWouldLoseTheFile) {
+  write_file("t.mct", bytes(700, 1));
+  ASSERT_TRUE(CreateHardLinkA("other.mct", "t.mct", nullptr));
+  write_file("full.mct", bytes(618, 2));
+  const bytes content(618, 7);
+  ASSERT_TRUE(replace_file("t.mct", content.data(), content.size()));
+  EXPECT_EQ(read_file("t.mct"), content);
+  EXPECT_EQ(read_file("other.mct"), content);
+  failures_left = 1;
+  positioned_write = failing_first_writes;
+  bool replaced = replace_file("full.mct", content.data(), content.size());
+  positioned_write = platform_positioned_write;
+  EXPECT_TRUE(replaced);
+  EXPECT_EQ(failures_left, 0);
+  EXPECT_EQ(read_file("full.mct"), content);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 3);
+}
+
+// What an interrupted save left beside a template is removed by the next
+// save in that directory, unless its save still holds it open; files of
+// other names stay.
+TEST_F(FilePlatformWin32, ReplaceRemovesLeftoversOfInterruptedSaves) {
+  for (const char* name : {".t.mct.123.0.tmp", ".KORVALEN.MCT.99999.7.tmp", ".notes.tmp", ".t.mct.1.tmp",
+                           ".busy.mct.7.7.tmp"})
+    write_file(name, {1});
+  HANDLE busy = CreateFileA(".busy.mct.7.7.tmp", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  ASSERT_NE(busy, INVALID_HANDLE_VALUE);
+  const bytes content(618, 7);
+  bool saved = replace_file("new.mct", content.data(), content.size());
+  CloseHandle(busy);
+  ASSERT_TRUE(saved);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".busy.mct.7.7.tmp", ".notes.tmp", ".t.mct.1.tmp", "new.mct"}));
 }
 
 TEST_F(FilePlatformWin32, PositionedReadsAndWrites) {
