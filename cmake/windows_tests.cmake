@@ -45,3 +45,10 @@ foreach(script ${wine_terminal_tests})
   add_test(NAME wine.terminal.${name} COMMAND bash ${script} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(wine.terminal.${name} PROPERTIES TIMEOUT 180 LABELS "wine;terminal")
 endforeach()
+# The terminal tests of the Linux build that hold for korvalen.exe as well.
+foreach(name editor_test)
+  add_test(NAME wine.terminal.${name}
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/terminal/${name}.sh
+      "${CMAKE_SOURCE_DIR}/tests/wine/run ${CMAKE_BINARY_DIR}/korvalen.exe" ${CMAKE_SOURCE_DIR})
+  set_tests_properties(wine.terminal.${name} PROPERTIES TIMEOUT 180 LABELS "wine;terminal")
+endforeach()

@@ -1,6 +1,8 @@
-# Menu item 1 in a real terminal: NAV 1 of the sample source mode stepped
-# with "=" and marked CLONE, then the template (item 3) and the source mode
-# (item 6) saved; both files must hold exactly those changes.
+# Menu item 1 in a real terminal: the pages turned with PgDn and PgUp, NAV 1
+# of the sample source mode stepped with "=" and marked CLONE, then the
+# template (item 3) and the source mode (item 6) saved; both files must hold
+# exactly those changes. The Windows build runs it under wine as well, with
+# KORVALEN the command that starts korvalen.exe.
 source "$(dirname "$0")/lib.sh"
 
 dir=$TT/modes
@@ -19,11 +21,20 @@ head -c 618 /dev/zero > "$dir/korvalen.mct"
 
 term_start
 term_run "cd $dir && $KORVALEN"
-wait_for "Configuration Menu" || fail "the menu did not open"
+wait_for "Configuration Menu" 20 || fail "the menu did not open"
 term_keys 1
 wait_for "Exits to Menu" || fail "item 1 did not open the editor"
 wait_for "Source Mode = mode1.mod" || fail "the heading does not name the source mode"
-term_keys End Up Up Up Up Up Up Up Up
+first_page=$(term_screen | sed -n 8p)
+term_keys NPage
+wait_gone "$first_page" || fail "PgDn did not turn the page"
+term_keys PPage
+wait_for "$first_page" || fail "PgUp did not come back to the first page"
+# End as ESC [F, which the terminal back end and wine's console (the Windows
+# build runs this test too) both read as End.
+term_keys -l $'\e[F'
+wait_for "Elevator Trim" || fail "End did not show the last page"
+term_keys Up Up Up Up Up Up Up Up
 wait_for "NAV 1 Frequency                 110.50                NOCLONE" || fail "NAV 1 not shown"
 term_keys =
 wait_for "NAV 1 Frequency                 110.55                NOCLONE" || fail "= did not step NAV 1"
