@@ -1,6 +1,7 @@
-# korvalen.exe under wine in a real terminal: the menu opens at 80x25, the
-# target picker marks a target, item 8 clones the masked bytes into it, and
-# 9 ends the run with status 0 and the user's screen buffer active again.
+# korvalen.exe under wine in a real terminal: the menu opens at 80x25 in its
+# glyphs, the target picker marks a target under its black-on-grey bar, item
+# 8 clones the masked bytes into it, and 9 ends the run with status 0 and
+# the user's screen buffer active again.
 # Run as: menu_test.sh BUILD_DIR SOURCE_DIR (the Windows build's folder).
 source "$(dirname "$0")/../../terminal/lib.sh"
 build=$KORVALEN
@@ -28,6 +29,8 @@ wait_for "T1.mod          Target 1" || fail "the picker does not list T1.mod wit
 wait_for "T2.mod          Target 2" || fail "the picker does not list T2.mod with its title"
 term_keys Down Space
 wait_for "► T2.mod" || fail "Space did not mark T2.mod"
+# The selection bar in attribute 0x70: black on light grey.
+term_screen_attrs | grep -F "T2.mod" | grep -q $'\e\[30m\e\[47m' || fail "the selection bar is not black on grey"
 term_keys Escape
 wait_for "( T2.mod ... )" || fail "the menu does not name the picked target"
 
