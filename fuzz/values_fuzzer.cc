@@ -20,7 +20,9 @@
 
 namespace {
 
-struct digit_field {
+// The fuzzer's own model of a digit field, written apart from the program's
+// value table so that the two can disagree.
+struct modelled_field {
   int window;
   uint16_t offsets[5];
   int digits;
@@ -29,7 +31,7 @@ struct digit_field {
   int limit;              // a value from bottom to limit stays in that range
 };
 
-const digit_field fields[] = {
+const modelled_field fields[] = {
     {24, {349, 350, 351, 353, 354}, 5, 10, 10800, 11795, 5, 0},
     {25, {357, 358, 359, 361, 362}, 5, 10, 10800, 11795, 5, 0},
     {28, {341, 342, 343, 345, 346}, 5, 10, 11800, 13595, 5, 0},
@@ -39,14 +41,14 @@ const digit_field fields[] = {
     {30, {383, 384, 385, 386}, 4, 8, 0, 4095, 1, 0},
 };
 
-const digit_field* field_of(int window) {
-  for (const digit_field& f : fields)
+const modelled_field* field_of(int window) {
+  for (const modelled_field& f : fields)
     if (f.window == window) return &f;
   return nullptr;
 }
 
 // The field's number, or -1 when a byte is not a digit of its base.
-int field_value(const digit_field& f) {
+int field_value(const modelled_field& f) {
   int n = 0;
   for (int i = 0; i < f.digits; ++i) {
     int d = program.source_image[f.offsets[i]] - '0';
@@ -56,11 +58,11 @@ int field_value(const digit_field& f) {
   return n;
 }
 
-bool on_grid(const digit_field& f, int n) {
+bool on_grid(const modelled_field& f, int n) {
   return n >= f.bottom && n <= f.top && (n - f.bottom) % f.step == 0;
 }
 
-bool in_range(const digit_field& f, int n) {
+bool in_range(const modelled_field& f, int n) {
   return on_grid(f, n) || (n >= f.bottom && n <= f.limit);
 }
 
@@ -119,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(screens.window_lines[w], 0, window_line_size);
     std::memcpy(screens.window_lines[w], window_name(w), window_name_width);
   }
-  const digit_field* field = field_of(window);
+  const modelled_field* field = field_of(window);
   for (int steps = 0; in.left > 0 && steps < 64; ++steps) {
     uint8_t direction_selector = take_byte(in);
     value_step step = step_of(direction_selector, take_byte(in));
