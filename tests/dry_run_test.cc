@@ -63,7 +63,8 @@ TEST_F(DryRun, TellsWhatWouldChangeAndChangesNothing) {
   auto before = snapshot();
   auto times = stamps(dir);
 
-  // Anywhere among the arguments, --dry-run makes the whole run dry.
+  // Anywhere among the arguments, --dry-run makes the whole run dry. A file
+  // reached a second time would by then hold what the first clone put in.
   program_run run = korvalen({"*.mod", "--dry-run", "a"});
   const std::string a_changes =
       "    NAV 1 Frequency                 113.90       -> 110.50\n"
@@ -72,7 +73,7 @@ TEST_F(DryRun, TellsWhatWouldChangeAndChangesNothing) {
   EXPECT_EQ(run.output, "\nFilename = *.mod\n" + engine_line("a.mod", "would change:") + a_changes +
                             skipped_open_line("locked.mod") + engine_line("mode1.mod", "would not change") +
                             skipped_size_line("music.mod") + engine_line("same.mod", "would not change") +
-                            "\nFilename = a.mod\n" + engine_line("a.mod", "would change:") + a_changes);
+                            "\nFilename = a.mod\n" + engine_line("a.mod", "would not change"));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(stamps(dir), times);
@@ -131,6 +132,22 @@ TEST_F(DryRun, StartUpSaysWhatABatchRunSays) {
     put("old.mct", legacy);  // the real run upgraded it
     put("t.mod", mode_with("T", "117.95", 1));
   }
+}
+
+// Every name of one file counts as that file: a hard link to a target
+// already cloned, or a case variant of its name, would change no more.
+TEST_F(DryRun, AFileReachedAgainUnderAnotherNameWouldNotChange) {
+  put("a.mod", mode_with("Alpha", "113.90", 0));
+  std::filesystem::create_hard_link(dir + "/a.mod", dir + "/twin.mod");
+  program_run run = korvalen({"--dry-run", "a", "twin", "A", "a"});
+  EXPECT_EQ(run.output,
+            "\nFilename = a.mod\n" + engine_line("a.mod", "would change:") +
+                "    NAV 1 Frequency                 113.90       -> 110.50\n"
+                "    Mode title                      \"Alpha\"      -> \"Slpha\"\n"
+                "    Outside every window            offsets 0\n"
+                "\nFilename = twin.mod\n" + engine_line("twin.mod", "would not change") +
+                "\nFilename = A.mod\n" + engine_line("a.mod", "would not change") +
+                "\nFilename = a.mod\n" + engine_line("a.mod", "would not change"));
 }
 
 TEST_F(DryRun, AMissingTemplateIsNamedAndNotCreated) {

@@ -22,6 +22,7 @@ void show_and_go_on(const clone_outcome& outcome) {
 }  // namespace
 
 void run_batch(clone_writes writes) {
+  forget_withheld_clones();
   hold_ending_signals();
   for (int j = 0; j < program.target_count; ++j) {
     if (ending_signal_arrived()) end_program(0);

@@ -1,16 +1,41 @@
 #include "cli/withheld_clone.h"
 
+#include <array>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "cli/image_changes.h"
 #include "core/program_state.h"
 #include "ui/clone_lines.h"
 
-void print_withheld_clone(const clone_outcome& outcome) {
-  if (std::memcmp(outcome.old_image, outcome.new_image, mode_size) == 0) {
+namespace {
+
+using mode_image = std::array<uint8_t, mode_size>;
+
+// What each file read so far would hold after the real run's write: a file
+// reached again, under the same name or another, starts from that.
+std::map<std::pair<uint64_t, uint64_t>, mode_image> would_hold;
+
+void print_changes(const uint8_t* before, const clone_outcome& outcome) {
+  if (std::memcmp(before, outcome.new_image, mode_size) == 0) {
     print_clone_line(outcome.name, "would not change");
     return;
   }
   print_clone_line(outcome.name, "would change:");
-  print_image_changes(outcome.old_image, outcome.new_image, "    ");
+  print_image_changes(before, outcome.new_image, "    ");
 }
+
+}  // namespace
+
+void print_withheld_clone(const clone_outcome& outcome) {
+  if (!outcome.identity.known) {
+    print_changes(outcome.old_image, outcome);
+    return;
+  }
+  auto [held, first_time] = would_hold.try_emplace({outcome.identity.volume, outcome.identity.index});
+  print_changes(first_time ? outcome.old_image : held->second.data(), outcome);
+  std::memcpy(held->second.data(), outcome.new_image, mode_size);
+}
+
+void forget_withheld_clones() { would_hold.clear(); }

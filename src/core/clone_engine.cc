@@ -24,10 +24,11 @@ clone_result merge_into_file(file_ref f, uint8_t* old_image, uint8_t* new_image,
 
 void clone_into_match(clone_report report, clone_writes writes) {
   uint8_t old_image[mode_size], new_image[mode_size];
-  clone_outcome outcome{found_file.name, found_file.path, clone_result::skipped_unopenable, nullptr, nullptr};
+  clone_outcome outcome{found_file.name, found_file.path, clone_result::skipped_unopenable, nullptr, nullptr, {}};
   file_ref f = open_for_update(found_file.path);
   if (f >= 0) {
     outcome.result = merge_into_file(f, old_image, new_image, writes);
+    if (outcome.result == clone_result::withheld) outcome.identity = identify_file(f);
     if (!close_file(f) && outcome.result == clone_result::done) outcome.result = clone_result::failed;
   }
   if (outcome.result == clone_result::done || outcome.result == clone_result::withheld) {

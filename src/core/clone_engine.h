@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/file_platform.h"
+
 enum class clone_result {
   done,                  // the new image was written
   withheld,              // read and merged; the write was withheld as asked
@@ -23,6 +25,9 @@ struct clone_outcome {
   // bytes each; null unless the result is done or withheld.
   const uint8_t* old_image;
   const uint8_t* new_image;
+  // Which file it was, when the write was withheld: the same file may be
+  // reached again under another entry or name.
+  file_identity identity;
 };
 
 using clone_report = void (*)(const clone_outcome& outcome);

@@ -37,6 +37,15 @@ long file_length(file_ref f);
 // Closes; false when the close reports an error.
 bool close_file(file_ref f);
 
+// What tells an open file from every other file while it exists, the same
+// under each of its names and hard links; known is false where the system
+// cannot tell.
+struct file_identity {
+  bool known;
+  uint64_t volume, index;
+};
+file_identity identify_file(file_ref f);
+
 // Replaces the whole content of name (creating it when missing) with data.
 // The content is written to a new file beside it, flushed and moved into
 // place, so the file is never seen half-written, where the new file keeps

@@ -182,3 +182,9 @@ long file_length(file_ref f) {
 }
 
 bool close_file(file_ref f) { return f >= 0 && ::close(f) == 0; }
+
+file_identity identify_file(file_ref f) {
+  struct stat st;
+  if (f < 0 || fstat(f, &st) != 0) return {false, 0, 0};
+  return {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}

@@ -243,6 +243,12 @@ long file_length(file_ref f) {
 
 bool close_file(file_ref f) { return f != -1 && CloseHandle(handle_of(f)) != 0; }
 
+file_identity identify_file(file_ref f) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (f == -1 || !GetFileInformationByHandle(handle_of(f), &info)) return {false, 0, 0};
+  return {true, info.dwVolumeSerialNumber, static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+}
+
 bool replace_file(const char* name, const void* data, size_t n) {
   char path[MAX_PATH * 3];
   if (!resolve_name(name, path, sizeof path) || bare_part(path)[0] == '\0') return false;
