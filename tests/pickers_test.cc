@@ -124,7 +124,7 @@ TEST_F(Pickers, EachPickerListsEveryNameItsColumnFitsAndCountsTheOthers) {
         {14, 20, "   (Pg)Up & (Pg)Down Arrow Keys Select Target Mode   "},
         {14, 21, "  [C] or [c] Clears All         [A] or [a] Sets All  "},
         {14, 22, "  [SPACE] Toggles Target Mode   <ESC> Exits to Menu  "},
-        {14, 23, "  Mode Files Not Listed, Names Too Long: 3  [A] Sets Them Too"}}},
+        {14, 23, "  Mode Files Not Listed for Their Names: 3  [A] Sets Them Too"}}},
       {pick_source_mode,
        {{16, 4, source_entry(control, 6)},
         {16, 5, source_entry(blank, 7)},
@@ -170,6 +170,28 @@ TEST_F(Pickers, PickedEntriesNameTheirFilesExactly) {
   run_picker(pick_template_file, {' '});
   EXPECT_EQ(program.template_name, longest);
   EXPECT_EQ(program.window_flags[0], 5);
+}
+
+// A target entry reads "?" and "*" as wildcards, so a file whose name holds
+// one cannot be picked alone: marking "a?.mod" would clone into "ab.mod"
+// too. The target picker leaves such names out and counts them; the source
+// and template pickers open the picked name as it stands and list it.
+TEST_F(Pickers, TargetPickerListsNoNameThatWouldReachOtherFiles) {
+  if (testing_windows_build()) GTEST_SKIP() << "Windows names hold no wildcards";
+  for (const char* name : {"a?.mod", "a*.mod", "ab.mod"}) write_file(name, mode_image(name));
+  ASSERT_TRUE(run_picker_open(pick_target_modes, {}));
+  EXPECT_EQ(screen_text(),
+            framed_screen({{16, 4, target_entry("ab.mod", "ab.mod")},
+                           {14, 20, "   (Pg)Up & (Pg)Down Arrow Keys Select Target Mode   "},
+                           {14, 21, "  [C] or [c] Clears All         [A] or [a] Sets All  "},
+                           {14, 22, "  [SPACE] Toggles Target Mode   <ESC> Exits to Menu  "},
+                           {14, 23, "  Mode Files Not Listed for Their Names: 2  [A] Sets Them Too"}}));
+  run_picker(pick_target_modes, {' ', 27});
+  EXPECT_EQ(std::vector<std::string>(program.targets, program.targets + program.target_count),
+            std::vector<std::string>{"ab.mod"});
+
+  run_picker(pick_source_mode, {' '});
+  EXPECT_STREQ(program.source_name, "a*.mod");
 }
 
 TEST_F(Pickers, TargetPickerGivesTheUsersScreenBack) {

@@ -19,6 +19,10 @@ namespace {
 
 int text_width(const picker_list& list) { return list.slot_width - name_slot; }
 
+bool listable(const list_scan& scan, const char* name) {
+  return listable_name(name, scan.name_cells) && !(scan.wildcards_unlisted && std::strpbrk(name, "?*"));
+}
+
 }  // namespace
 
 bool listable_name(const char* name, int cells) {
@@ -37,7 +41,7 @@ namespace {
 int16_t count_files(const list_scan& scan) {
   int16_t count = 0;
   for (bool found = find_first_file(scan.pattern); found; found = find_next_file()) {
-    if (!listable_name(found_file.name, scan.name_cells)) continue;
+    if (!listable(scan, found_file.name)) continue;
     bool counts = scan.counts ? scan.counts() : found_file.size == scan.listed_size;
     if (counts && count < most_entries) ++count;
   }
@@ -86,7 +90,7 @@ bool offered_but_unlisted(const list_scan& scan) {
 void fill_entries(picker_list& list, const list_scan& scan) {
   int16_t filled = 0;
   for (bool found = find_first_file(scan.pattern); found; found = find_next_file()) {
-    if (!listable_name(found_file.name, scan.name_cells)) {
+    if (!listable(scan, found_file.name)) {
       if (list.unlisted < most_entries && offered_but_unlisted(scan)) ++list.unlisted;
     } else if (filled < list.count &&
                opens_with_size(scan.listed_size, scan, list_entry(list, filled), text_width(list))) {

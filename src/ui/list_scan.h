@@ -26,6 +26,10 @@ struct list_scan {
   int16_t slot_width;
   // The widest name the picker's name column shows whole, in cells.
   int16_t name_cells;
+  // The entries become target entries, which read "?" and "*" as
+  // wildcards: a name holding either would reach other files too, so it is
+  // not listed, only counted.
+  bool wildcards_unlisted;
   // First pass: whether the file found_file names counts; it may act on the
   // file first (the template picker upgrades legacy templates here).
   // nullptr: a file counts when it has listed_size.

@@ -23,11 +23,12 @@ bool build_target_entry(file_ref file, char* text) {
 const list_scan target_scan = {.pattern = "*.mod",
                                .slot_width = titled_slot_width,
                                .name_cells = target_name_cells,
+                               .wildcards_unlisted = true,
                                .counts = nullptr,
                                .listed_size = mode_size,
                                .upgraded_size = 0,
                                .build_entry = build_target_entry,
-                               .unlisted_note = "  Mode Files Not Listed, Names Too Long: %d  [A] Sets Them Too"};
+                               .unlisted_note = "  Mode Files Not Listed for Their Names: %d  [A] Sets Them Too"};
 
 const char* const target_help[3] = {
     "   (Pg)Up & (Pg)Down Arrow Keys Select Target Mode   ",

@@ -48,7 +48,7 @@ wait_for "mode1.mod" || fail "the menu did not open"
 term_keys 7
 wait_for "with space.mod" || fail "a name with a blank is not listed"
 wait_for "été.mod" || fail "a name in UTF-8 is not listed as its characters"
-wait_for "Mode Files Not Listed, Names Too Long: 1  [A] Sets Them Too" || fail "the unlisted file is not said"
+wait_for "Mode Files Not Listed for Their Names: 1  [A] Sets Them Too" || fail "the unlisted file is not said"
 term_screen | grep -qF "approach_rwy27" && fail "a name too long for the column is shown"
 term_keys Down Down Space Escape
 wait_gone "Toggles Target Mode" || fail "ESC did not leave the picker"
