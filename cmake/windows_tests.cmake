@@ -46,7 +46,7 @@ foreach(script ${wine_terminal_tests})
   set_tests_properties(wine.terminal.${name} PROPERTIES TIMEOUT 180 LABELS "wine;terminal")
 endforeach()
 # The terminal tests of the Linux build that hold for korvalen.exe as well.
-foreach(name editor_test)
+foreach(name editor_test idle_test)
   add_test(NAME wine.terminal.${name}
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/terminal/${name}.sh
       "${CMAKE_SOURCE_DIR}/tests/wine/run ${CMAKE_BINARY_DIR}/korvalen.exe" ${CMAKE_SOURCE_DIR})

@@ -3,7 +3,8 @@
 # create prompt on the plain stream (from the terminal and from a pipe that
 # stays open). Each is left alone for a second; a loop that asked for a
 # key in a circle would use nearly all of them. IDLE_SECONDS changes the
-# wait; the figures are printed.
+# wait; the figures are printed. The Windows build runs it under wine too
+# (its figures are korvalen.exe's own process).
 source "$(dirname "$0")/lib.sh"
 
 idle_seconds=${IDLE_SECONDS:-1}
@@ -52,7 +53,9 @@ open_idle_close 5 "Accepts Source Mode" "source picker"
 term_keys 4
 wait_for "Specify New Template File Name" || fail "key 4 did not open the name dialog"
 expect_idle "name dialog"
-term_keys Escape 9
+term_keys Escape
+wait_for "Choice:" || fail "ESC did not leave the name dialog"
+term_keys 9
 [ "$(exit_status)" = 0 ] || fail "the menu did not end"
 
 start_korvalen "$dir" "-h"
@@ -70,7 +73,9 @@ term_keys n
 [ "$(exit_status)" = 0 ] || fail "the create prompt did not end"
 
 # And from a pipe that stays open, with standard output a file.
-(cd "$TT/empty" && sleep $((idle_seconds + 3)) | { echo "$BASHPID" > "$TT/pid"; exec "$KORVALEN" -d; } > "$TT/out") &
+# (KORVALEN unquoted: for the Windows build it is the command that starts
+# korvalen.exe under wine.)
+(cd "$TT/empty" && sleep $((idle_seconds + 3)) | { echo "$BASHPID" > "$TT/pid"; exec $KORVALEN -d; } > "$TT/out") &
 sleep 0.5
 expect_idle "create prompt from a pipe"
 wait
