@@ -282,8 +282,12 @@ TEST_F(FileSystem, ReplaceOnAFullDiskWritesInPlace) {
 TEST_F(FileSystem, ReplaceRemovesLeftoversOfInterruptedSaves) {
   const bytes content(618, 4);
   std::filesystem::create_directory("sub");
-  const char* leftovers[] = {".t.mct.123.0.tmp", ".KORVALEN.MCT.99999.7.tmp", ".a b.mct.1.22.tmp"};
-  const char* kept[] = {".notes.tmp", ".t.mct.x.0.tmp", ".t.mct.1.tmp", "t.mct.1.2.tmp", ".t.mct.1.2.tmp.bak"};
+  const char* leftovers[] = {".t.mct.123.0.tmp", ".KORVALEN.MCT.99999.7.tmp", ".a b.mct.1.22.tmp",
+                             ".x.Mct.bak.4.4.tmp"};
+  // Another program's temporary files may take the same form for names
+  // that are not templates' names.
+  const char* kept[] = {".notes.tmp",         ".t.mct.x.0.tmp",       ".t.mct.1.tmp", "t.mct.1.2.tmp",
+                        ".t.mct.1.2.tmp.bak", ".notes.txt.123.0.tmp", ".mct.5.5.tmp", ".a.mc.6.6.tmp"};
   for (const char* name : leftovers) write_file(name, {1});
   for (const char* name : kept) write_file(name, {2});
   write_file(".busy.mct.7.7.tmp", {3});

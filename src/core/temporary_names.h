@@ -10,5 +10,5 @@
 bool make_temporary_name(char* out, size_t size, const char* prefix, const char* bare, long process,
                          unsigned counter);
 
-// True for a bare name of the temporary files' form.
+// True for a bare name of the temporary files' form for a template's name.
 bool is_temporary_name(const char* name);
