@@ -2,9 +2,9 @@
 # pickers, the name dialog and the help screen on the terminal, and the
 # create prompt on the plain stream (from the terminal and from a pipe that
 # stays open). Each is left alone for a second; a loop that asked for a
-# key in a circle would use nearly all of them. IDLE_SECONDS changes the
-# wait; the figures are printed. The Windows build runs it under wine too
-# (its figures are korvalen.exe's own process).
+# key in a circle would use all of it. IDLE_SECONDS changes the wait; the
+# figures are printed. The Windows build runs it under wine too (its figures
+# are korvalen.exe's own process).
 source "$(dirname "$0")/lib.sh"
 
 idle_seconds=${IDLE_SECONDS:-1}
