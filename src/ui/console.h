@@ -105,8 +105,11 @@ void present_console();
 // error too, so the user sees what awaits a key; the end finishes that line.
 void begin_question();
 void end_question();
+// The next key, waited for inside the back end; an extended key reads as 0,
+// then its scan code.
 int read_key();
 int read_key_echo();
+// True when a key waits to be read. Answers at once: it never waits.
 bool key_waiting();
 void wait_seconds(int n);
 void draw_double_frame(int left, int top, int right, int bottom);
