@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "startup_fixture.h"
 
 namespace {
@@ -93,6 +95,20 @@ TEST_F(StartupRun, DiffOfFilesItCannotCompareEndsWithStatusTwo) {
     EXPECT_EQ(run.status, 2) << message;
   }
   EXPECT_EQ(snapshot(), before);
+}
+
+// Two files deep in directories are compared by their whole paths.
+TEST_F(StartupRun, DiffReachesFilesByLongPaths) {
+  if (testing_windows_build()) GTEST_SKIP() << "Windows paths end at 260 characters";
+  std::string deep = std::string(200, 'd') + "/" + std::string(200, 'e');
+  std::filesystem::create_directories(dir + "/" + deep);
+  put(deep + "/a.mod", base_mode());
+  bytes b = base_mode();
+  b[514] = 1;
+  put(deep + "/b.mod", b);
+  program_run run = korvalen({"--diff", deep + "/a.mod", deep + "/b.mod"});
+  EXPECT_EQ(run.output, "Magnetos                        Both         -> Left\n");
+  EXPECT_EQ(run.status, 1);
 }
 
 }  // namespace

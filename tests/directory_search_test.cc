@@ -124,10 +124,17 @@ TEST_F(DirectorySearch, SizesAbove32BitsReadAsAllOnes) {
 }
 
 TEST_F(DirectorySearch, PassesOverAMatchWhosePathDoesNotFit) {
-  std::string deep = std::string(150, 'd') + "/" + std::string(130, 'e');  // 281 characters
+  // 4085 characters: room for "/short.mod" in a path slot, not for a longer
+  // name, which is made from inside, as no path reaches it.
+  std::string deep;
+  for (int i = 0; i < 16; ++i) deep += std::string(250, static_cast<char>('a' + i)) + "/";
+  deep += std::string(69, 'z');
   std::filesystem::create_directories(deep);
   write_file(deep + "/short.mod", {});
-  write_file(deep + "/" + std::string(20, 'n') + ".mod", {});
+  std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(deep);
+  write_file(std::string(20, 'n') + ".mod", {});
+  std::filesystem::current_path(here);
   EXPECT_EQ(search((deep + "/*.mod").c_str()),
             (std::vector<listed>{{"short.mod", deep + "/short.mod", 0}}));
 }

@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "startup_fixture.h"
 
 namespace {
@@ -162,6 +164,16 @@ TEST_F(ShowCommand, FilesItCannotShowAreNamedAndTheRestShown) {
   EXPECT_EQ(run.output, "\na.mod" + heading + sample_mode_lines + "\nb.mod" + heading + sample_mode_lines +
                             "\nCannot show music.mod: 600 bytes, neither a mode file (518) nor a template (618, legacy 568).\n");
   EXPECT_EQ(korvalen({"--show", "*.zip"}).output, "\nCannot show *.zip: no such file.\n");
+}
+
+// A file deep in directories is shown by its whole path, however long.
+TEST_F(ShowCommand, ALongPathReachesItsFile) {
+  if (testing_windows_build()) GTEST_SKIP() << "Windows paths end at 260 characters";
+  std::string deep = std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(100, 'f');
+  std::filesystem::create_directories(dir + "/" + deep);
+  put(deep + "/a.mod", sample_mode());
+  program_run run = korvalen({"--show", deep + "/a.mod"});
+  EXPECT_EQ(run.output, "\n" + deep + "/a.mod: mode \"Night [2J Approach\"\n" + sample_mode_lines);
 }
 
 TEST_F(ShowCommand, WithoutNamesSaysWhatItNeeds) {

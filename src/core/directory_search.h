@@ -10,7 +10,7 @@
 #include <cstdint>
 
 constexpr int found_name_slot = 256;
-constexpr int found_path_slot = 300;
+constexpr int found_path_slot = 4096;  // any path the system opens
 
 struct found_file_record {
   char name[found_name_slot];  // the bare name as it stands on disk
