@@ -7,8 +7,10 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -206,6 +208,69 @@ TEST_F(FileSystem, ReplaceWritesInPlaceWhereARenameWouldLoseTheFile) {
   EXPECT_EQ(mode_of("ro/t.mct"), 0640u);
   EXPECT_EQ(directory_names(), (std::set<std::string>{"other.mct", "ro", "t.mct"}));
   EXPECT_EQ(directory_names("ro"), std::set<std::string>{"t.mct"});
+}
+
+// A POSIX access control list as the kernel stores it in an extended
+// attribute: the owner, the group and others read-write, and one more user.
+std::string access_control_list(uint32_t other_user) {
+  auto entry = [](uint16_t tag, uint16_t perm, uint32_t id) {
+    std::string e(8, '\0');
+    std::memcpy(&e[0], &tag, 2);
+    std::memcpy(&e[2], &perm, 2);
+    std::memcpy(&e[4], &id, 4);
+    return e;
+  };
+  const uint32_t version = 2, none = 0xFFFFFFFF;
+  std::string acl(reinterpret_cast<const char*>(&version), 4);
+  acl += entry(0x01, 6, none) + entry(0x02, 6, other_user) + entry(0x04, 6, none) + entry(0x10, 6, none) +
+         entry(0x20, 6, none);
+  return acl;
+}
+
+std::set<std::string> attribute_names(const std::string& path) {
+  char list[4096];
+  ssize_t n = llistxattr(path.c_str(), list, sizeof list);
+  std::set<std::string> names;
+  for (ssize_t at = 0; at < n; at += static_cast<ssize_t>(std::strlen(list + at)) + 1) names.insert(list + at);
+  return names;
+}
+
+// What a user set on a template beyond its mode bits, an access control
+// list granting another user or an attribute of their own, stays with it:
+// the template is written in place, since a new file beside it would not
+// carry them. A new file that would get a list the old one lacks (from the
+// directory's default list) is not used either.
+TEST_F(FileSystem, ReplaceKeepsTheExtendedAttributesAndAccessListsOfTheFile) {
+  const bytes old_content(568, 3), content(618, 4);
+  const std::string acl = access_control_list(4242);
+  std::filesystem::create_directory("inherits");
+  struct attribute_case {
+    const char* path;
+    const char* set_on;  // the file or the directory
+    const char* attribute;
+    std::string value;
+  } cases[] = {
+      {"noted.mct", "noted.mct", "user.note", "keep me"},
+      {"listed.mct", "listed.mct", "system.posix_acl_access", acl},
+      {"inherits/t.mct", "inherits", "system.posix_acl_default", acl},
+  };
+  for (const attribute_case& c : cases) {
+    write_file(c.path, old_content);
+    if (setxattr(c.set_on, c.attribute, c.value.data(), c.value.size(), 0) != 0)
+      GTEST_SKIP() << "this file system takes no " << c.attribute;
+  }
+  for (const attribute_case& c : cases) {
+    std::set<std::string> names = attribute_names(c.path);
+    mode_t mode = mode_of(c.path);
+    ino_t before = inode_of(c.path);
+    ASSERT_TRUE(replace_file(c.path, content.data(), content.size())) << c.path;
+    EXPECT_EQ(read_file(c.path), content) << c.path;
+    EXPECT_EQ(inode_of(c.path), before) << c.path;
+    EXPECT_EQ(attribute_names(c.path), names) << c.path;
+    EXPECT_EQ(mode_of(c.path), mode) << c.path;
+  }
+  EXPECT_EQ(directory_names(), (std::set<std::string>{"inherits", "listed.mct", "noted.mct"}));
+  EXPECT_EQ(directory_names("inherits"), std::set<std::string>{"t.mct"});
 }
 
 struct owner {

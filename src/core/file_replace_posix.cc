@@ -2,7 +2,8 @@
 // temporary file beside the old one, which is then renamed over it, so that
 // the file is never seen half-written; but only where the new file keeps
 // everything the user set on the old one: its owner, group and permissions,
-// and its other names (hard links). Otherwise, and where no new file can be
+// its other names (hard links), and no extended attributes on either (an
+// access control list, a label, a note of the user's own). Otherwise, and where no new file can be
 // made beside it (a directory without write permission, a full disk), the
 // old file is written in place. Each temporary file is locked while its save
 // runs, and each save in a directory removes the unlocked ones that
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -77,11 +79,16 @@ void sync_directory(const char* dir) {
   ::close(dfd);
 }
 
+// Whether a file carries extended attributes: an access control list, a
+// security label or any other. A file system without them carries none.
+bool carries_extended_attributes(ssize_t listed) { return listed > 0 || (listed < 0 && errno != ENOTSUP); }
+
 // Gives the open temporary file the owner, group and permissions of old;
-// true when it then has them all.
+// true when it then has them all, and, as old has none, no extended
+// attributes (a directory's default access list would give it one).
 bool take_on_old_attributes(int fd, const struct stat& old) {
   struct stat now;
-  if (fstat(fd, &now) != 0) return false;
+  if (carries_extended_attributes(flistxattr(fd, nullptr, 0)) || fstat(fd, &now) != 0) return false;
   if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0)
     return false;
   if (fchmod(fd, old.st_mode & 07777) != 0 || fstat(fd, &now) != 0) return false;
@@ -135,6 +142,8 @@ bool replace_file(const char* name, const void* data, size_t n) {
   split_name(path, dir, prefix, &bare);
   if (bare[0] == '\0') return false;
   if (!exists) return write_beside_and_rename(path, dir, prefix, bare, nullptr, data, n);
-  if (st.st_nlink == 1 && write_beside_and_rename(path, dir, prefix, bare, &st, data, n)) return true;
+  if (st.st_nlink == 1 && !carries_extended_attributes(llistxattr(path, nullptr, 0)) &&
+      write_beside_and_rename(path, dir, prefix, bare, &st, data, n))
+    return true;
   return write_in_place(path, st, data, n);
 }
