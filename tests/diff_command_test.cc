@@ -79,8 +79,10 @@ TEST_F(StartupRun, DiffOfFilesItCannotCompareEndsWithStatusTwo) {
   put("a.mod", base_mode());
   put("big.mod", patterned(600));
   put("radios.mct", current_template(bytes(518, 0)));
+  std::filesystem::create_directory(dir + "/dir.mod");
   const std::pair<std::vector<std::string>, std::string> runs[] = {
       {{"a.mod", "gone.mod"}, "\nCannot compare gone.mod: no such file.\n"},
+      {{"dir.mod", "a.mod"}, "\nCannot compare dir.mod: not an ordinary file.\n"},
       {{"big.mod", "a.mod"}, "\nCannot compare big.mod: 600 bytes, not a 518-byte mode file.\n"},
       {{"a.mod", "radios.mct"}, "\nCannot compare radios.mct: 618 bytes, not a 518-byte mode file.\n"},
       {{"a.mod"}, "\n--diff compares two mode files: korvalen --diff A B\n"},

@@ -166,6 +166,29 @@ TEST_F(ShowCommand, FilesItCannotShowAreNamedAndTheRestShown) {
   EXPECT_EQ(korvalen({"--show", "*.zip"}).output, "\nCannot show *.zip: no such file.\n");
 }
 
+// What stands under a name without being an ordinary file is named as such.
+TEST_F(ShowCommand, ADirectoryLinkOrFifoIsNamedAsNoOrdinaryFile) {
+  put("a.mod", sample_mode());
+  std::filesystem::create_directory(dir + "/dir.mod");
+  std::vector<std::string> args{"--show", "dir.mod", "gone.mod"};
+  std::string expected =
+      "\nCannot show dir.mod: not an ordinary file.\n"
+      "\nCannot show gone.mod: no such file.\n";
+  if (!testing_windows_build()) {
+    std::filesystem::create_symlink("a.mod", dir + "/link.mod");
+    std::filesystem::create_symlink("nowhere.mod", dir + "/dangling.mod");
+    mkfifo((dir + "/fifo.mod").c_str(), 0644);
+    args.insert(args.end(), {"link.mod", "dangling.mod", "fifo.mod"});
+    expected +=
+        "\nCannot show link.mod: not an ordinary file.\n"
+        "\nCannot show dangling.mod: not an ordinary file.\n"
+        "\nCannot show fifo.mod: not an ordinary file.\n";
+  }
+  program_run run = korvalen(args);
+  EXPECT_EQ(run.output, expected);
+  EXPECT_EQ(run.status, 0);
+}
+
 // A file deep in directories is shown by its whole path, however long.
 TEST_F(ShowCommand, ALongPathReachesItsFile) {
   if (testing_windows_build()) GTEST_SKIP() << "Windows paths end at 260 characters";

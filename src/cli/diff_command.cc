@@ -16,7 +16,7 @@ constexpr int same = 0, different = 1, trouble = 2;
 // cannot.
 void read_mode(const char* name, file_bytes& bytes) {
   if (!find_named_file(name)) {
-    print_at_cursor("\nCannot compare %s: no such file.\n", name);
+    print_at_cursor("\nCannot compare %s: %s.\n", name, why_not_found(name));
     end_program(trouble);
   }
   if (found_file.size != mode_size) {

@@ -1,5 +1,6 @@
 #include "cli/inspected_file.h"
 
+#include "core/directory_listing.h"
 #include "core/directory_search.h"
 #include "core/file_platform.h"
 
@@ -12,3 +13,5 @@ bool read_found_file(file_bytes& bytes) {
   close_file(f);
   return whole;
 }
+
+const char* why_not_found(const char* name) { return anything_at(name) ? "not an ordinary file" : "no such file"; }

@@ -1,6 +1,7 @@
 // Reading the file a directory search found, whole, for the commands that
 // only look: opened for reading alone, so a read-only file is read too, and
-// only when it still has the size the search reported.
+// only when it still has the size the search reported; and why a name
+// reached no file.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,10 @@
 struct file_bytes {
   uint8_t data[template_size];
 };
+
+// Why the search found no file for name: "no such file", or "not an
+// ordinary file" where a directory, link, FIFO or device stands under it.
+const char* why_not_found(const char* name);
 
 // Reads found_file whole into bytes; false when it cannot be opened or no
 // longer holds exactly found_file.size bytes (at most template_size).

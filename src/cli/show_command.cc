@@ -81,7 +81,7 @@ void run_show(int count, char** names) {
   for (int i = 0; i < count; ++i) {
     bool pattern = std::strpbrk(names[i], "?*") != nullptr;
     bool found = pattern ? find_first_file(names[i]) : find_named_file(names[i]);
-    if (!found) print_at_cursor("\nCannot show %s: no such file.\n", names[i]);
+    if (!found) print_at_cursor("\nCannot show %s: %s.\n", names[i], why_not_found(names[i]));
     for (; found; found = pattern && find_next_file()) show_found_file();
   }
   end_program(0);

@@ -20,3 +20,7 @@ std::vector<listed_file> list_matching_files(const char* dir, const char* bare_p
 // The size of the ordinary file at path, judged by itself (a link is not
 // one); false when path names no ordinary file.
 bool ordinary_file_size(const char* path, uint64_t* size);
+
+// True when anything stands at path itself: a file, a directory, a link
+// (also one that leads nowhere), a FIFO or a device.
+bool anything_at(const char* path);

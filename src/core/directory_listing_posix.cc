@@ -23,6 +23,11 @@ std::vector<listed_file> list_matching_files(const char* dir, const char* bare_p
   return files;
 }
 
+bool anything_at(const char* path) {
+  struct stat st;
+  return lstat(path, &st) == 0;
+}
+
 bool ordinary_file_size(const char* path, uint64_t* size) {
   struct stat st;
   if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;

@@ -38,6 +38,11 @@ std::vector<listed_file> list_matching_files(const char* dir, const char* bare_p
   return files;
 }
 
+bool anything_at(const char* path) {
+  std::wstring wide = wide_name(path);
+  return !wide.empty() && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool ordinary_file_size(const char* path, uint64_t* size) {
   std::wstring wide = wide_name(path);
   WIN32_FILE_ATTRIBUTE_DATA data;
