@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,11 +46,15 @@ class BatchInterrupt : public StartupRun {
   }
 
   // Starts korvalen -d over the targets with standard output on out_fd and
-  // standard input empty, its signals as a shell leaves them.
-  pid_t start(int out_fd) {
+  // standard input empty, its signals as a shell leaves them, and files it
+  // writes limited to file_limit bytes.
+  pid_t start(int out_fd, rlim_t file_limit = RLIM_INFINITY) {
     pid_t pid = fork();
     if (pid == 0) {
       signal(SIGPIPE, SIG_DFL);
+      signal(SIGXFSZ, SIG_DFL);
+      struct rlimit limit = {file_limit, file_limit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
       int null_fd = open("/dev/null", O_RDONLY);
       dup2(null_fd, 0);
       dup2(out_fd, 1);
@@ -123,13 +128,29 @@ TEST_F(BatchInterrupt, AReaderThatGoesAwayDoesNotStopTheRun) {
   EXPECT_EQ(new_targets().size(), names.size());
 }
 
+// A log that may grow no further (a file size limit) is output gone, as a
+// reader gone is: the lines that do not fit are dropped and every target is
+// still written.
+TEST_F(BatchInterrupt, ALogThatCannotGrowDoesNotStopTheRun) {
+  put_targets(2000);
+  std::string log_path = dir + ".log";
+  int log_fd = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(log_fd, 0);
+  pid_t pid = start(log_fd, 4096);
+  close(log_fd);
+  EXPECT_EQ(exit_status(pid), 0);
+  EXPECT_EQ(file_size(log_path), 4096);
+  std::remove(log_path.c_str());
+  EXPECT_EQ(new_targets().size(), names.size());
+}
+
 // A signal that ends a run takes effect between targets: the run ends with
 // status 0, and the lines that reached the reader name exactly the targets
 // written. The output pipe is kept full, so the signal arrives mid-run.
 TEST_F(BatchInterrupt, EndingSignalsTakeEffectBetweenTargets) {
   put_targets(300);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                  SIGXCPU}) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                  SIGPWR, SIGIO, SIGRTMIN, SIGRTMAX}) {
     for (size_t i = 0; i < names.size(); ++i) put(names[i], old_images[i]);
     int out[2];
     ASSERT_EQ(pipe(out), 0);

@@ -9,9 +9,9 @@ namespace {
 volatile sig_atomic_t arrived = 0;
 
 // Ctrl-C, Ctrl-\, a closed terminal, a kill, and the other signals whose
-// default would end the run.
-const int ending_signals[] = {SIGINT,  SIGQUIT,   SIGTERM, SIGHUP, SIGUSR1,
-                              SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+// default would end the run (the real-time ones too, below).
+const int ending_signals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGUSR1, SIGUSR2,
+                              SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGIO};
 
 void note_arrival(int) { arrived = 1; }
 
@@ -20,8 +20,12 @@ void note_arrival(int) { arrived = 1; }
 void hold_ending_signals() {
   struct sigaction noting = signal_action(note_arrival, SA_RESTART);
   for (int sig : ending_signals) sigaction(sig, &noting, nullptr);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &noting, nullptr);
+  // Output gone, a reader that went away or a log that may grow no
+  // further, only drops what would be printed.
   struct sigaction ignoring = signal_action(SIG_IGN, 0);
   sigaction(SIGPIPE, &ignoring, nullptr);
+  sigaction(SIGXFSZ, &ignoring, nullptr);
 }
 
 bool ending_signal_arrived() { return arrived != 0; }
