@@ -45,10 +45,10 @@ class BatchInterrupt : public StartupRun {
     }
   }
 
-  // Starts korvalen -d over the targets with standard output on out_fd and
-  // standard input empty, its signals as a shell leaves them, and files it
-  // writes limited to file_limit bytes.
-  pid_t start(int out_fd, rlim_t file_limit = RLIM_INFINITY) {
+  // Starts korvalen -d with these arguments before the targets, standard
+  // output on out_fd and standard input empty, its signals as a shell leaves
+  // them, and files it writes limited to file_limit bytes.
+  pid_t start(int out_fd, rlim_t file_limit = RLIM_INFINITY, const std::vector<std::string>& before = {}) {
     pid_t pid = fork();
     if (pid == 0) {
       signal(SIGPIPE, SIG_DFL);
@@ -60,7 +60,11 @@ class BatchInterrupt : public StartupRun {
       dup2(out_fd, 1);
       for (int fd = 3; fd < 1024; ++fd) close(fd);
       if (chdir(dir.c_str()) != 0) _exit(126);
-      execl(KORVALEN_BINARY, KORVALEN_BINARY, "-d", target_pattern, static_cast<char*>(nullptr));
+      std::vector<const char*> args = {KORVALEN_BINARY, "-d"};
+      for (const std::string& a : before) args.push_back(a.c_str());
+      args.push_back(target_pattern);
+      args.push_back(nullptr);
+      execv(KORVALEN_BINARY, const_cast<char* const*>(args.data()));
       _exit(127);
     }
     return pid;
@@ -113,19 +117,31 @@ std::string read_all(int fd) {
 }  // namespace
 
 // korvalen -d 'T*.mod' | head -1: the reader goes after the first line, and
-// the run still writes every target and ends with status 0.
+// the run still writes every target and ends with status 0. So too when the
+// reader is gone before start-up has said which of many names it cannot
+// find, more than one buffer of output before the first target.
 TEST_F(BatchInterrupt, AReaderThatGoesAwayDoesNotStopTheRun) {
   put_targets(2000);
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  pid_t pid = start(out[1]);
-  close(out[1]);
-  char c;
-  while (read(out[0], &c, 1) == 1 && c != '\n') {
+  std::vector<std::string> missing;
+  for (int i = 0; i < 300; ++i) missing.push_back("missing_mode_" + std::to_string(i));
+  struct reader_case {
+    const char* what;
+    std::vector<std::string> before;
+    bool reads_first_line;
+  } cases[] = {{"after the first line", {}, true}, {"before start-up's messages", missing, false}};
+  for (const reader_case& c : cases) {
+    for (size_t i = 0; i < names.size(); ++i) put(names[i], old_images[i]);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t pid = start(out[1], RLIM_INFINITY, c.before);
+    close(out[1]);
+    char byte;
+    while (c.reads_first_line && read(out[0], &byte, 1) == 1 && byte != '\n') {
+    }
+    close(out[0]);
+    EXPECT_EQ(exit_status(pid), 0) << c.what;
+    EXPECT_EQ(new_targets().size(), names.size()) << c.what;
   }
-  close(out[0]);
-  EXPECT_EQ(exit_status(pid), 0);
-  EXPECT_EQ(new_targets().size(), names.size());
 }
 
 // A log that may grow no further (a file size limit) is output gone, as a

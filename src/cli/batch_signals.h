@@ -4,7 +4,12 @@
 // what is written to it.
 #pragma once
 
-// Holds the ending signals from now on and lets writes to a lost output fail.
+// Lets writes to a lost output (a reader gone, a log that may grow no
+// further) fail from now on instead of ending the program: from the start
+// of a run, since start-up says what it cannot find before the batch loop.
+void drop_lost_output();
+
+// Holds the ending signals from now on.
 void hold_ending_signals();
 
 // True once an ending signal has arrived since hold_ending_signals.

@@ -17,15 +17,16 @@ void note_arrival(int) { arrived = 1; }
 
 }  // namespace
 
+void drop_lost_output() {
+  struct sigaction ignoring = signal_action(SIG_IGN, 0);
+  sigaction(SIGPIPE, &ignoring, nullptr);
+  sigaction(SIGXFSZ, &ignoring, nullptr);
+}
+
 void hold_ending_signals() {
   struct sigaction noting = signal_action(note_arrival, SA_RESTART);
   for (int sig : ending_signals) sigaction(sig, &noting, nullptr);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &noting, nullptr);
-  // Output gone, a reader that went away or a log that may grow no
-  // further, only drops what would be printed.
-  struct sigaction ignoring = signal_action(SIG_IGN, 0);
-  sigaction(SIGPIPE, &ignoring, nullptr);
-  sigaction(SIGXFSZ, &ignoring, nullptr);
 }
 
 bool ending_signal_arrived() { return arrived != 0; }

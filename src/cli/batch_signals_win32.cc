@@ -21,6 +21,8 @@ BOOL WINAPI note_arrival(DWORD event) {
 
 }  // namespace
 
+void drop_lost_output() {}
+
 void hold_ending_signals() { SetConsoleCtrlHandler(note_arrival, TRUE); }
 
 bool ending_signal_arrived() { return arrived; }

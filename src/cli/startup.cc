@@ -1,5 +1,6 @@
 #include "cli/startup.h"
 
+#include "cli/batch_signals.h"
 #include "cli/long_commands.h"
 #include "cli/option_scan.h"
 #include "cli/startup_stages.h"
@@ -8,6 +9,7 @@
 
 int run_korvalen(int argc, char** argv) {
   run_looking_command(argc, argv);
+  drop_lost_output();
   dry_run = names_dry_run(argc, argv);
   program.menu_enabled = 1;
   program.target_count = 0;
