@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "startup_fixture.h"
@@ -101,6 +102,64 @@ TEST_F(StartupBatch, FiftyTargetsAtMost) {
 }  // namespace
 
 namespace {
+
+// A Windows user's paths: a backslash separates directories as '/' does,
+// a directory typed in another case is found, and a drive prefix belongs to
+// the directory part, whether it names the drive's current directory
+// ("Z:sub\\a") or its root; the lines name the bare file.
+TEST_F(StartupBatch, WindowsPathsReachTheirDirectories) {
+  if (!testing_windows_build()) GTEST_SKIP() << "a backslash is a name's own byte on POSIX";
+  // The absolute path must fit a target entry: a short directory under
+  // /tmp, which wine shows as Z:\\tmp.
+  char elsewhere[] = "/tmp/kvXXXXXX";
+  ASSERT_NE(mkdtemp(elsewhere), nullptr);
+  std::string absolute = std::string("Z:") + elsewhere + "/ABS";
+  std::replace(absolute.begin(), absolute.end(), '/', '\\');
+  bytes sub_mask(518, 0), sub_source = patterned(518, 9), a = patterned(518, 2), night = patterned(518, 3),
+        north = patterned(518, 4), far = patterned(518, 5), decoy = patterned(518, 6);
+  for (int k : {5, 300, 517}) sub_mask[k] = 1;
+  std::filesystem::create_directory(dir + "/sub");
+  put("sub/radios.mct", current_template(sub_mask));
+  put("sub/mode1.mod", sub_source);
+  put("sub/a.mod", a);
+  put("sub/night.mod", night);
+  put("north.mod", north);
+  put("a.mod", decoy);
+  write_file(std::string(elsewhere) + "/abs.mod", far);
+  program_run run = korvalen({"-d", "-t", "sub\\radios", "-s", "SUB\\mode1", "sub\\*.mod", "SUB\\night",
+                              "Z:sub\\a", "Z:n*", absolute});
+  std::filesystem::remove_all(elsewhere);
+  EXPECT_EQ(run.output, "\nFilename = sub\\*.mod\n" + done_line("a.mod") + done_line("mode1.mod") +
+                            done_line("night.mod") + "\nFilename = SUB\\night.mod\n" + done_line("night.mod") +
+                            "\nFilename = Z:sub\\a.mod\n" + done_line("a.mod") + "\nFilename = Z:n*.mod\n" +
+                            done_line("north.mod") + "\nFilename = " + absolute + ".mod\n" + done_line("abs.mod"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(read_file("sub/a.mod"), cloned(a, sub_source, sub_mask));
+  EXPECT_EQ(read_file("sub/night.mod"), cloned(night, sub_source, sub_mask));
+  EXPECT_EQ(read_file("north.mod"), cloned(north, sub_source, sub_mask));
+  EXPECT_EQ(read_file("sub/mode1.mod"), sub_source);
+  EXPECT_EQ(read_file("sub/radios.mct"), current_template(sub_mask));
+  EXPECT_EQ(read_file("a.mod"), decoy);
+  EXPECT_EQ(read_file("mode1.mod"), source);
+  EXPECT_EQ(read_file("korvalen.mct"), current_template(mask));
+}
+
+// On POSIX the same entries name files whose names hold the backslash, and
+// leave the directory of that name alone.
+TEST_F(StartupBatch, ABackslashIsANameByteOnPosix) {
+  if (testing_windows_build()) GTEST_SKIP() << "Windows separates directories at a backslash";
+  bytes a = patterned(518, 2), in_sub = patterned(518, 3);
+  put("sub\\a.mod", a);
+  std::filesystem::create_directory(dir + "/sub");
+  put("sub/a.mod", in_sub);
+  put("sub/mode1.mod", patterned(518, 9));
+  EXPECT_EQ(korvalen({"-d", "-s", "sub\\mode1"}).output, "\nCannot find sub\\mode1.mod.\n");
+  program_run run = korvalen({"-d", "sub\\*.mod", "SUB\\a"});
+  EXPECT_EQ(run.output, "\nFilename = sub\\*.mod\n" + done_line("sub\\a.mod") + "\nFilename = SUB\\a.mod\n" +
+                            done_line("sub\\a.mod"));
+  EXPECT_EQ(read_file("sub\\a.mod"), cloned(a, source, mask));
+  EXPECT_EQ(read_file("sub/a.mod"), in_sub);
+}
 
 // A directory, a link or a FIFO under the name as typed never hides the
 // ordinary file that differs from it only in case: the plain name reaches

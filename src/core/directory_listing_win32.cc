@@ -23,7 +23,8 @@ std::vector<listed_file> list_matching_files(const char* dir, const char* bare_p
   std::vector<listed_file> files;
   std::wstring all = wide_name(dir);
   if (all.empty()) return files;
-  if (all.back() != L'/' && all.back() != L'\\') all += L'/';
+  // A drive's own current directory ("C:") takes no separator: "C:/" is its root.
+  if (all.back() != L'/' && all.back() != L'\\' && all.back() != L':') all += L'/';
   all += L'*';
   WIN32_FIND_DATAW entry;
   HANDLE search = FindFirstFileExW(all.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);

@@ -17,16 +17,15 @@ bool taken_as_it_stands(const char* name, size_t n) {
 }  // namespace
 
 void resolve_directory_part(char* path) {
-  char* end = std::strrchr(path, '/');
-  if (!end) return;
-  for (char* start = path; start < end;) {
-    char* slash = std::strchr(start, '/');
-    size_t n = static_cast<size_t>(slash - start);
-    if (!taken_as_it_stands(start, n)) {
+  size_t end = directory_part_length(path);
+  for (size_t start = 0; start < end;) {
+    size_t n = 0;
+    while (start + n < end && !separates_directories(path[start + n])) ++n;
+    if (!taken_as_it_stands(path + start, n)) {
       char found[found_name_slot];
-      if (!directory_name_on_disk(path, static_cast<size_t>(start - path), n, found, sizeof found)) return;
-      std::memcpy(start, found, n);
+      if (!directory_name_on_disk(path, start, n, found, sizeof found)) return;
+      std::memcpy(path + start, found, n);
     }
-    start = slash + 1;
+    start += n + 1;
   }
 }

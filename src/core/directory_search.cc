@@ -20,7 +20,7 @@ namespace {
 
 std::vector<listed_file> matches;
 size_t next_match = 0;
-char search_prefix[found_path_slot];  // the pattern's directory part, "" or "sub/"
+char search_prefix[found_path_slot];  // the pattern's directory part: "", "sub/", "C:"
 
 uint32_t size_32(uint64_t size) { return size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size); }
 
@@ -30,9 +30,8 @@ bool find_first_file(const char* pattern) {
   matches.clear();
   next_match = 0;
   search_prefix[0] = '\0';
-  const char* slash = std::strrchr(pattern, '/');
-  const char* bare = slash ? slash + 1 : pattern;
-  size_t prefix_length = slash ? static_cast<size_t>(slash - pattern) + 1 : 0;
+  size_t prefix_length = directory_part_length(pattern);
+  const char* bare = pattern + prefix_length;
   if (prefix_length >= sizeof search_prefix) return false;
   std::memcpy(search_prefix, pattern, prefix_length);
   search_prefix[prefix_length] = '\0';
@@ -64,8 +63,7 @@ bool find_named_file(const char* name) {
   char opened[found_path_slot];
   uint64_t size;
   if (!resolve_name(name, opened, sizeof opened) || !ordinary_file_size(opened, &size)) return false;
-  const char* slash = std::strrchr(opened, '/');
-  if (!copy_to_slot(found_file.name, slash ? slash + 1 : opened)) return false;
+  if (!copy_to_slot(found_file.name, opened + directory_part_length(opened))) return false;
   std::memcpy(found_file.path, opened, sizeof opened);
   found_file.size = size_32(size);
   return true;

@@ -63,6 +63,15 @@ bool replace_file(const char* name, const void* data, size_t n);
 // matches, name itself. Fits out_size or returns false.
 bool resolve_name(const char* name, char* out, size_t out_size);
 
+// How this system writes a path. A byte that separates directories: '/',
+// and on Windows '\\' as well (on POSIX a backslash is a name's own byte).
+bool separates_directories(char c);
+
+// The length of name's directory part: the text up to and including its
+// last separator, and on Windows a drive prefix ("C:" of "C:night.mod")
+// with it; 0 for a bare name.
+size_t directory_part_length(const char* name);
+
 // One step of resolve_directory_part (directory_part.h). The n bytes at
 // path + at name a directory within the one that path's first at bytes name
 // (none: the current directory). found receives the name that directory

@@ -93,20 +93,19 @@ bool directory_name_on_disk(const char* path, size_t at, size_t n, char* found, 
   return first_case_variant(parent, path + at, n, true, found, found_size);
 }
 
-void split_name(const char* name, char* dir, char* prefix, const char** bare) {
+bool separates_directories(char c) { return c == '/'; }
+
+size_t directory_part_length(const char* name) {
   const char* slash = std::strrchr(name, '/');
-  if (!slash) {
-    std::strcpy(dir, ".");
-    prefix[0] = '\0';
-    *bare = name;
-    return;
-  }
-  size_t n = static_cast<size_t>(slash - name) + 1;
+  return slash ? static_cast<size_t>(slash - name) + 1 : 0;
+}
+
+void split_name(const char* name, char* dir, char* prefix, const char** bare) {
+  size_t n = directory_part_length(name);
   std::memcpy(prefix, name, n);
   prefix[n] = '\0';
-  std::memcpy(dir, name, n);
-  dir[n] = '\0';
-  *bare = slash + 1;
+  std::strcpy(dir, n ? prefix : ".");
+  *bare = name + n;
 }
 
 bool resolve_with_status(const char* name, char* out, size_t out_size, struct stat* st,

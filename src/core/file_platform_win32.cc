@@ -30,11 +30,10 @@ OVERLAPPED at_offset(uint64_t offset) {
   return place;
 }
 
-const char* bare_part(const char* name) {
-  const char* bare = name;
-  for (const char* p = name; *p; ++p)
-    if (*p == '/' || *p == '\\') bare = p + 1;
-  return bare;
+const char* bare_part(const char* name) { return name + directory_part_length(name); }
+
+bool has_drive_prefix(const char* name) {
+  return ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')) && name[1] == ':';
 }
 
 // The attributes that keep a file from being opened or replaced: not an
@@ -151,6 +150,15 @@ long platform_positioned_write(file_ref f, const void* buf, size_t n, long offse
 }
 
 positioned_write_fn positioned_write = platform_positioned_write;
+
+bool separates_directories(char c) { return c == '/' || c == '\\'; }
+
+size_t directory_part_length(const char* name) {
+  size_t part = has_drive_prefix(name) ? 2 : 0;
+  for (size_t k = part; name[k]; ++k)
+    if (separates_directories(name[k])) part = k + 1;
+  return part;
+}
 
 // The system finds a directory without regard to case itself: a directory
 // stands under the name as typed, or under none.
