@@ -17,9 +17,10 @@ char restore_text[256];
 size_t restore_length = 0;
 
 // Besides resize, stop and continue, every signal whose default would end
-// the program with the terminal still raw: the key loop ends it properly.
-const int noted_signals[] = {SIGWINCH, SIGTSTP, SIGCONT, SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT,
-                             SIGUSR1,  SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU};
+// the program with the terminal still raw (the real-time ones too, in
+// install_terminal_signals): the key loop ends it properly.
+const int noted_signals[] = {SIGWINCH, SIGTSTP,   SIGCONT, SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+                             SIGALRM,  SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGIO};
 const int fatal_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 void note_signal(int sig) {
@@ -57,6 +58,7 @@ bool install_terminal_signals(const termios& saved, const char* restore) {
     }
   }
   for (int sig : noted_signals) handle(sig, note_signal, SA_RESTART);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, note_signal, SA_RESTART);
   for (int sig : fatal_signals) handle(sig, fatal_signal, SA_RESETHAND);
   return true;
 }

@@ -95,8 +95,8 @@ term_keys C-c
 expect_terminal_restored ctrl-c LINE-BEFORE-keys
 
 # --- SIGTERM likewise, and SIGHUP, SIGQUIT and the other signals that
-# would end the program
-for sig in TERM HUP QUIT USR1 ALRM; do
+# would end the program (the power-failure, file-size and real-time ones too)
+for sig in TERM HUP QUIT USR1 ALRM PWR XFSZ RTMIN RTMAX; do
   start_echo_tool "$sig"
   kill -"$sig" "$(cat "$TT/pid")"
   expect_terminal_restored "SIG$sig" "LINE-BEFORE-$sig"
