@@ -100,9 +100,10 @@ void ring_bell();
 // terminal, the plain stream's text flushed to standard output.
 void present_console();
 // A question on the plain stream, from its text to the echo of the key
-// that answers it: when keys come from a terminal and standard output goes
-// elsewhere (a file, a pipe), what is written meanwhile is shown on standard
-// error too, so the user sees what awaits a key; the end finishes that line.
+// that answers it, or a message the answer brings: when keys come from a
+// terminal and standard output goes elsewhere (a file, a pipe), what is
+// written meanwhile is shown on standard error too, so the user sees what
+// awaits a key and what came of it; the end finishes that line.
 void begin_question();
 void end_question();
 // The next key, waited for inside the back end; an extended key reads as 0,

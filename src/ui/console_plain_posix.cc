@@ -92,10 +92,13 @@ bool input_ready() {
 
 bool text_on_line = false;  // the plain stream's last line holds text
 bool shown_on_error = false;  // a question is shown on standard error too
+bool error_line_open = false;  // its last line there holds text
 
 void out(const std::string& text) {
   std::fputs(text.c_str(), stdout);
-  if (shown_on_error) std::fputs(text.c_str(), stderr);
+  if (!shown_on_error) return;
+  std::fputs(text.c_str(), stderr);
+  error_line_open = text != "\n";
 }
 
 struct plain_stream : console_backend {
@@ -123,8 +126,8 @@ struct plain_stream : console_backend {
     if (shown) {
       shown_on_error = isatty(0) && !isatty(1) && isatty(2);
     } else if (shown_on_error) {
-      std::fputc('\n', stderr);
-      shown_on_error = false;
+      if (error_line_open) std::fputc('\n', stderr);
+      shown_on_error = error_line_open = false;
     }
   }
   void present(const console_cell*, int, int) override { std::fflush(stdout); }

@@ -61,4 +61,18 @@ term_screen | grep -qxF "Unable to read template file (logged.mct). Create? (y/n
   { term_screen; fail "the answer did not follow the prompt on the terminal on a line of its own"; }
 [ "$(cat "$TT/log")" = "$(printf '\nUnable to read template file (logged.mct). Create? (y/n) : n')" ] ||
   { od -c "$TT/log"; fail "the log does not hold the prompt and the answer as before"; }
+# After "y" in such a run the menu cannot open: why the run ends is shown
+# on the terminal too, and the log keeps its text as before.
+term_run "cd $dir && $KORVALEN -d -t made > $TT/log"
+wait_for "Unable to read template file (made.mct). Create? (y/n) :" ||
+  fail "no create prompt on the terminal for y while standard output goes to a file"
+term_keys y
+[ "$(exit_status)" = 0 ] || fail "exit status not 0 after y with the log in a file"
+# The message is longer than a row: its wrapped rows are joined.
+tm capture-pane -p -J -t t |
+  grep -qxF "The configuration menu needs a terminal: run Korvalen in one to set up the template." ||
+  { term_screen; fail "the terminal does not say why the run ended after y"; }
+cmp -s "$dir/made.mct" <(head -c 618 /dev/zero) || fail "made.mct is not 618 zero bytes"
+[ "$(cat "$TT/log"; echo .)" = "$(printf '\nUnable to read template file (made.mct). Create? (y/n) : y\nThe configuration menu needs a terminal: run Korvalen in one to set up the template.\n.')" ] ||
+  { od -c "$TT/log"; fail "the log does not hold the prompt, the answer and the message as before"; }
 echo "start-up terminal test passed"
