@@ -19,7 +19,7 @@ wait_for_line "Enlarge it to go on, or press Ctrl-C to quit." || fail "the notic
 term_keys 1
 term_keys Escape
 sleep 1
-screen_holds -F "Korvalen needs a terminal" || fail "a key took the notice away"
-screen_holds -F "Exits to Menu" && fail "a key typed under the notice opened the editor"
-[ -s "$TT/exit" ] && fail "ESC under the notice ended the run"
+[ -s "$TT/exit" ] && { term_screen >&2; fail "ESC under the notice ended the run: $(cat "$TT/exit")"; }
+screen_holds -F "Exits to Menu" && { term_screen >&2; fail "a key typed under the notice opened the editor"; }
+screen_holds -F "Korvalen needs a terminal" || { term_screen >&2; fail "a key took the notice away"; }
 echo "wine small console terminal test passed"
