@@ -6,12 +6,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
@@ -46,17 +49,22 @@ class BatchInterrupt : public StartupRun {
   }
 
   // Starts korvalen -d with these arguments before the targets, standard
-  // output on out_fd and standard input empty, its signals as a shell leaves
-  // them, and files it writes limited to file_limit bytes.
-  pid_t start(int out_fd, rlim_t file_limit = RLIM_INFINITY, const std::vector<std::string>& before = {}) {
+  // output on out_fd and standard input the given bytes from a pipe, its
+  // signals as a shell leaves them, and files it writes limited to
+  // file_limit bytes.
+  pid_t start(int out_fd, rlim_t file_limit = RLIM_INFINITY, const std::vector<std::string>& before = {},
+              const std::string& input = "") {
+    int in[2];
+    if (pipe(in) != 0) return -1;
+    if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) return -1;
+    close(in[1]);
     pid_t pid = fork();
     if (pid == 0) {
       signal(SIGPIPE, SIG_DFL);
       signal(SIGXFSZ, SIG_DFL);
       struct rlimit limit = {file_limit, file_limit};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
-      int null_fd = open("/dev/null", O_RDONLY);
-      dup2(null_fd, 0);
+      dup2(in[0], 0);
       dup2(out_fd, 1);
       for (int fd = 3; fd < 1024; ++fd) close(fd);
       if (chdir(dir.c_str()) != 0) _exit(126);
@@ -67,6 +75,7 @@ class BatchInterrupt : public StartupRun {
       execv(KORVALEN_BINARY, const_cast<char* const*>(args.data()));
       _exit(127);
     }
+    close(in[0]);
     return pid;
   }
 
@@ -219,4 +228,97 @@ TEST_F(BatchInterrupt, KillNineLeavesNoTornTargetAndTheLogNamesTheWrittenOnes) {
   EXPECT_LE(written.size() - logged.size(), 1u);
   EXPECT_EQ(logged, std::vector<std::string>(names.begin(), names.begin() + logged.size()));
   for (const std::string& name : logged) EXPECT_TRUE(written.count(name)) << name;
+}
+
+// Signals that end a run, sent during start-up, before the first target.
+const int start_up_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGRTMIN};
+
+// An ending signal during the option scan (many names, each sought through
+// a large directory) ends the run with status 0 between two names: no
+// target is written, and the log holds whole lines only.
+TEST_F(BatchInterrupt, EndingSignalsDuringTheScanEndTheRunBeforeTheFirstTarget) {
+  put_targets(1000);
+  std::vector<std::string> missing;
+  for (int i = 0; i < 600; ++i) missing.push_back("missing_mode_" + std::to_string(i));
+  for (int sig : start_up_signals) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t pid = start(out[1], RLIM_INFINITY, missing);
+    close(out[1]);
+    char buf[256];
+    ssize_t n = read(out[0], buf, sizeof buf);  // the first buffer of names not found
+    ASSERT_GT(n, 0) << strsignal(sig);
+    kill(pid, sig);
+    std::string log(buf, static_cast<size_t>(n));
+    log += read_all(out[0]);
+    close(out[0]);
+    EXPECT_EQ(exit_status(pid), 0) << strsignal(sig);
+    EXPECT_EQ(log.find("Filename ="), std::string::npos) << strsignal(sig);
+    EXPECT_EQ(log.find("Cannot find missing_mode_599.mod"), std::string::npos)
+        << strsignal(sig) << ": the scan went on to its end";
+    EXPECT_EQ(log.back(), '\n') << strsignal(sig);
+    EXPECT_TRUE(new_targets().empty()) << strsignal(sig);
+  }
+}
+
+// An ending signal while start-up saves a template (the legacy upgrade of
+// -t, the new template after "y") lets the save finish: the template is
+// whole and new, no temporary file is left beside it, the run ends with
+// status 0 and no target is written. The signal is sent as soon as the
+// save's temporary file appears; the directory is large and names to seek
+// in it follow the upgrade, so start-up is still under way then.
+TEST_F(BatchInterrupt, EndingSignalsDuringAStartUpSaveLetItFinish) {
+  put_targets(2000);
+  std::vector<int16_t> flags(25, 0x0101);
+  bytes legacy = encode_template(mask, flags);
+  flags.resize(50, 0);
+  std::vector<std::string> upgrade = {"-t", "old"};
+  for (int i = 0; i < 300; ++i) upgrade.push_back("missing_mode_" + std::to_string(i));
+  struct save_case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* input;
+    const char* name;
+    bytes before, after;
+  } cases[] = {
+      {"the legacy upgrade", upgrade, "", "old.mct", legacy, encode_template(mask, flags)},
+      {"the new template", {"-t", "new"}, "y", "new.mct", {}, bytes(618, 0)},
+  };
+  for (const save_case& c : cases) {
+    for (int sig : start_up_signals) {
+      std::string path = dir + "/" + c.name;
+      std::remove(path.c_str());
+      if (!c.before.empty()) put(c.name, c.before);
+      int watch = inotify_init1(IN_CLOEXEC);
+      ASSERT_GE(watch, 0);
+      ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_CREATE), 0);
+      int out[2];
+      ASSERT_EQ(pipe(out), 0);
+      pid_t pid = start(out[1], RLIM_INFINITY, c.args, c.input);
+      close(out[1]);
+      bool temporary_seen = false;
+      alignas(inotify_event) char events[4096];
+      pollfd ready{watch, POLLIN, 0};
+      while (!temporary_seen && poll(&ready, 1, 10000) > 0) {
+        ssize_t n = read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < n;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+          if (e->len > 0 && e->name[0] == '.') temporary_seen = true;
+          at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+      }
+      kill(pid, sig);
+      close(watch);
+      std::string log = read_all(out[0]);
+      close(out[0]);
+      std::string what = std::string(c.what) + ", " + strsignal(sig);
+      EXPECT_TRUE(temporary_seen) << what;
+      EXPECT_EQ(exit_status(pid), 0) << what;
+      EXPECT_EQ(read_file(path), c.after) << what;
+      for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << what << ": " << entry.path() << " left";
+      EXPECT_EQ(log.find("Filename ="), std::string::npos) << what;
+      EXPECT_TRUE(new_targets().empty()) << what;
+    }
+  }
 }

@@ -16,16 +16,19 @@ void show_and_go_on(const clone_outcome& outcome) {
   else
     print_clone_outcome(outcome);
   present_console();
-  if (ending_signal_arrived()) end_program(0);
+  end_run_if_signalled();
 }
 
 }  // namespace
 
+void end_run_if_signalled() {
+  if (ending_signal_arrived()) end_program(0);
+}
+
 void run_batch(clone_writes writes) {
   forget_withheld_clones();
-  hold_ending_signals();
   for (int j = 0; j < program.target_count; ++j) {
-    if (ending_signal_arrived()) end_program(0);
+    end_run_if_signalled();
     print_at_cursor("\nFilename = %s\n", program.targets[j]);
     clone_into_pattern(program.targets[j], show_and_go_on, writes);
   }

@@ -7,6 +7,8 @@
 namespace {
 
 volatile sig_atomic_t arrived = 0;
+bool held = false;
+struct sigaction before_held[NSIG];
 
 // Ctrl-C, Ctrl-\, a closed terminal, a kill, and the other signals whose
 // default would end the run (the real-time ones too, below).
@@ -14,6 +16,18 @@ const int ending_signals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGUSR1, SIGUS
                               SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGIO};
 
 void note_arrival(int) { arrived = 1; }
+
+void note_from_now_on(int sig) {
+  struct sigaction noting = signal_action(note_arrival, SA_RESTART);
+  sigaction(sig, &noting, &before_held[sig]);
+}
+
+void act_as_before(int sig) { sigaction(sig, &before_held[sig], nullptr); }
+
+void for_each_ending_signal(void (*act)(int)) {
+  for (int sig : ending_signals) act(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) act(sig);
+}
 
 }  // namespace
 
@@ -24,9 +38,15 @@ void drop_lost_output() {
 }
 
 void hold_ending_signals() {
-  struct sigaction noting = signal_action(note_arrival, SA_RESTART);
-  for (int sig : ending_signals) sigaction(sig, &noting, nullptr);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &noting, nullptr);
+  if (held) return;
+  for_each_ending_signal(note_from_now_on);
+  held = true;
+}
+
+void release_ending_signals() {
+  if (!held) return;
+  for_each_ending_signal(act_as_before);
+  held = false;
 }
 
 bool ending_signal_arrived() { return arrived != 0; }

@@ -12,6 +12,7 @@
 namespace {
 
 std::atomic<bool> arrived{false};
+bool held = false;
 
 BOOL WINAPI note_arrival(DWORD event) {
   arrived = true;
@@ -23,6 +24,14 @@ BOOL WINAPI note_arrival(DWORD event) {
 
 void drop_lost_output() {}
 
-void hold_ending_signals() { SetConsoleCtrlHandler(note_arrival, TRUE); }
+// The handler added last is asked first: held again after a key was
+// awaited, it comes before the console's own.
+void hold_ending_signals() {
+  if (!held) held = SetConsoleCtrlHandler(note_arrival, TRUE) != 0;
+}
+
+void release_ending_signals() {
+  if (held && SetConsoleCtrlHandler(note_arrival, FALSE)) held = false;
+}
 
 bool ending_signal_arrived() { return arrived; }

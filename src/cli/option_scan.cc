@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "cli/batch_run.h"
 #include "cli/help_screen.h"
 #include "cli/long_commands.h"
 #include "cli/startup_stages.h"
@@ -104,6 +105,7 @@ bool names_dry_run(int argc, char** argv) {
 
 void scan_arguments(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
+    end_run_if_signalled();
     const char* arg = argv[i];
     if (std::strcmp(arg, "--help") == 0) {
       print_help_text(argv[0]);

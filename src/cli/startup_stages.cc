@@ -4,6 +4,7 @@
 #include "cli/startup_stages.h"
 
 #include "cli/batch_run.h"
+#include "cli/batch_signals.h"
 #include "cli/option_scan.h"
 #include "core/directory_search.h"
 #include "core/mode_files.h"
@@ -42,10 +43,13 @@ void load_template_stage() {
     end_program(0);
   }
 
+  end_run_if_signalled();
+  release_ending_signals();  // the key read ends the run on them itself
   begin_question();
   print_at_cursor("\nUnable to read template file (%s). Create? (y/n) : ", program.template_name);
   int key = read_key_echo();
   end_question();
+  hold_ending_signals();
   if (key != 'y' && key != 'Y') end_program(0);
   if (!create_empty_template()) ring_bell();
   menu_asked_for_new_template = program.menu_enabled == 0;
@@ -64,8 +68,11 @@ void load_source_stage() {
 }
 
 void run_menu_or_batch() {
+  end_run_if_signalled();
   if (program.menu_enabled == 1) {
+    release_ending_signals();  // the menu handles them on its own
     if (!console_open_terminal()) {
+      hold_ending_signals();
       // A batch run whose "y" asked for the menu needs other advice than -d.
       const char* advice = menu_asked_for_new_template ? ": run Korvalen in one to set up the template."
                                                        : "; use -d for a batch run.";
