@@ -202,6 +202,36 @@ TEST_F(BatchInterrupt, EndingSignalsTakeEffectBetweenTargets) {
   }
 }
 
+// Started under nohup, a run goes on when its terminal closes: a signal
+// that it was started with ignored stays ignored, and every target is
+// written and named.
+TEST_F(BatchInterrupt, ASignalIgnoredAtTheStartStaysIgnored) {
+  put_targets(300);
+  struct sigaction ignoring = {}, before = {};
+  ignoring.sa_handler = SIG_IGN;
+  sigaction(SIGHUP, &ignoring, &before);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  fcntl(out[0], F_SETPIPE_SZ, 4096);
+  pid_t pid = start(out[1]);
+  sigaction(SIGHUP, &before, nullptr);
+  close(out[1]);
+  std::string log;
+  char buf[256];
+  while (log.find("Done!") == std::string::npos) {
+    ssize_t n = read(out[0], buf, sizeof buf);
+    ASSERT_GT(n, 0);
+    log.append(buf, static_cast<size_t>(n));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  kill(pid, SIGHUP);
+  log += read_all(out[0]);
+  close(out[0]);
+  EXPECT_EQ(exit_status(pid), 0);
+  EXPECT_EQ(new_targets().size(), names.size());
+  EXPECT_EQ(done_names(log), names);
+}
+
 // kill -9 mid-run with the log in a file: every target is wholly old or
 // wholly new, and the log names every new one, except at most the one whose
 // line was still to come when the run was killed.

@@ -17,9 +17,13 @@ const int ending_signals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGUSR1, SIGUS
 
 void note_arrival(int) { arrived = 1; }
 
+// A signal the run was started with ignored (nohup) stays ignored.
 void note_from_now_on(int sig) {
+  struct sigaction& before = before_held[sig];
+  if (sigaction(sig, nullptr, &before) != 0) return;
+  if (!(before.sa_flags & SA_SIGINFO) && before.sa_handler == SIG_IGN) return;
   struct sigaction noting = signal_action(note_arrival, SA_RESTART);
-  sigaction(sig, &noting, &before_held[sig]);
+  sigaction(sig, &noting, nullptr);
 }
 
 void act_as_before(int sig) { sigaction(sig, &before_held[sig], nullptr); }
