@@ -1,3 +1,5 @@
+// The batch run's ending signals on POSIX: noted by a handler and acted on
+// between two steps of the run.
 #include "cli/batch_signals.h"
 
 #include <signal.h>
@@ -9,11 +11,6 @@ namespace {
 volatile sig_atomic_t arrived = 0;
 bool held = false;
 struct sigaction before_held[NSIG];
-
-// Ctrl-C, Ctrl-\, a closed terminal, a kill, and the other signals whose
-// default would end the run (the real-time ones too, below).
-const int ending_signals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGUSR1, SIGUSR2,
-                              SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGIO};
 
 void note_arrival(int) { arrived = 1; }
 
@@ -27,11 +24,6 @@ void note_from_now_on(int sig) {
 }
 
 void act_as_before(int sig) { sigaction(sig, &before_held[sig], nullptr); }
-
-void for_each_ending_signal(void (*act)(int)) {
-  for (int sig : ending_signals) act(sig);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) act(sig);
-}
 
 }  // namespace
 

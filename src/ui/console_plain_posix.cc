@@ -2,9 +2,10 @@
 // turned into something printable, so nothing a file name holds reaches the
 // terminal as a control sequence) and keys as single bytes from standard
 // input, read without waiting for Enter when standard input is a terminal.
-// While such a key is awaited, an interrupt, quit, terminate or hang-up gives the
-// terminal its settings back and ends the run, and a stop gives them back
-// until the run is continued.
+// While such a key is awaited, a signal that would end the run (an
+// interrupt, quit, kill, hang-up and the others) gives the terminal its
+// settings back and ends the run, and a stop gives them back until the run
+// is continued.
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -26,9 +27,7 @@ namespace {
 termios saved_modes, single_key_modes;
 volatile sig_atomic_t awaiting_key = 0;
 
-// Ctrl-C and Ctrl-\ at the prompt, and the signals sent to end a run.
-constexpr int ending_count = 4;
-const int ending_signals[ending_count] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+struct sigaction before_key[NSIG];  // the actions while no key is awaited
 
 void on_ending_signal(int) {
   tcsetattr(0, TCSANOW, &saved_modes);
@@ -48,20 +47,26 @@ void on_stop_signal(int sig) {
   errno = saved_errno;
 }
 
+void end_on_signal_from_now_on(int sig) {
+  struct sigaction ending = signal_action(on_ending_signal, 0);
+  sigaction(sig, &ending, &before_key[sig]);
+}
+
+void act_as_before_key(int sig) { sigaction(sig, &before_key[sig], nullptr); }
+
 // One byte from fd 0; on a terminal in non-canonical mode without echo for
 // this one read, the terminal's settings put back at once.
 int read_one_byte() {
   std::fflush(stdout);
   bool terminal = isatty(0) && tcgetattr(0, &saved_modes) == 0;
-  struct sigaction before[ending_count + 1];  // the stop last
   if (terminal) {
     single_key_modes = saved_modes;
     single_key_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     single_key_modes.c_cc[VMIN] = 1;
     single_key_modes.c_cc[VTIME] = 0;
-    struct sigaction ending = signal_action(on_ending_signal, 0), stop = signal_action(on_stop_signal, 0);
-    for (int i = 0; i < ending_count; ++i) sigaction(ending_signals[i], &ending, &before[i]);
-    sigaction(SIGTSTP, &stop, &before[ending_count]);
+    struct sigaction stop = signal_action(on_stop_signal, 0);
+    for_each_ending_signal(end_on_signal_from_now_on);
+    sigaction(SIGTSTP, &stop, &before_key[SIGTSTP]);
     awaiting_key = 1;
     tcsetattr(0, TCSANOW, &single_key_modes);
   }
@@ -78,8 +83,8 @@ int read_one_byte() {
     }
     awaiting_key = 0;
     tcsetattr(0, TCSANOW, &saved_modes);
-    for (int i = 0; i < ending_count; ++i) sigaction(ending_signals[i], &before[i], nullptr);
-    sigaction(SIGTSTP, &before[ending_count], nullptr);
+    for_each_ending_signal(act_as_before_key);
+    sigaction(SIGTSTP, &before_key[SIGTSTP], nullptr);
   }
   return n == 1 ? byte : key_input_ended;
 }

@@ -20,3 +20,10 @@ void stop_by_default(int sig) {
   sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
   raise(sig);
 }
+
+void for_each_ending_signal(void (*act)(int)) {
+  static const int ending_signals[] = {SIGINT,  SIGQUIT,   SIGTERM, SIGHUP,  SIGUSR1, SIGUSR2,
+                                       SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGIO};
+  for (int sig : ending_signals) act(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) act(sig);
+}

@@ -134,6 +134,16 @@ wait_for "Create? (y/n) :" || fail "no create prompt"
 term_keys 'C-\'
 expect_terminal_restored "ctrl-backslash at the prompt" "Create? (y/n) :"
 
+# --- the other signals that would end the run, sent while the prompt
+# awaits its key, give the terminal back too
+for sig in USR1 ALRM RTMIN; do
+  start_shell
+  term_run "cd $TT/no-template && sh -c 'echo \$\$ > $TT/pid; exec $KORVALEN'"
+  wait_for "Create? (y/n) :" || fail "no create prompt (SIG$sig)"
+  kill -"$sig" "$(cat "$TT/pid")"
+  expect_terminal_restored "SIG$sig at the prompt" "Create? (y/n) :"
+done
+
 start_shell
 term_run "exec sh -i"
 sleep 0.3
