@@ -76,8 +76,9 @@ void run_menu_or_batch() {
       // A batch run whose "y" asked for the menu needs other advice than -d.
       const char* advice = menu_asked_for_new_template ? ": run Korvalen in one to set up the template."
                                                        : "; use -d for a batch run.";
-      // The message that follows the answer is shown where the question was.
-      if (menu_asked_for_new_template) begin_question();
+      // Shown where the user looks: on the terminal too when the output goes
+      // to a file or a pipe.
+      begin_question();
       print_at_cursor("\nThe configuration menu needs a terminal%s\n", advice);
       end_question();
       end_program(0);

@@ -75,4 +75,12 @@ tm capture-pane -p -J -t t |
 cmp -s "$dir/made.mct" <(head -c 618 /dev/zero) || fail "made.mct is not 618 zero bytes"
 [ "$(cat "$TT/log"; echo .)" = "$(printf '\nUnable to read template file (made.mct). Create? (y/n) : y\nThe configuration menu needs a terminal: run Korvalen in one to set up the template.\n.')" ] ||
   { od -c "$TT/log"; fail "the log does not hold the prompt, the answer and the message as before"; }
+# Without -d and with standard output in a file, the menu cannot open
+# either: that too is said on the terminal, and the log keeps its text.
+term_run "clear; cd $dir && $KORVALEN -t made > $TT/log"
+[ "$(exit_status)" = 0 ] || fail "exit status not 0 for the menu with the log in a file"
+term_screen | grep -qxF "The configuration menu needs a terminal; use -d for a batch run." ||
+  { term_screen; fail "the terminal does not say why the menu did not open"; }
+[ "$(cat "$TT/log"; echo .)" = "$(printf '\nThe configuration menu needs a terminal; use -d for a batch run.\n.')" ] ||
+  { od -c "$TT/log"; fail "the log does not hold the menu's message as before"; }
 echo "start-up terminal test passed"
