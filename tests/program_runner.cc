@@ -129,7 +129,7 @@ program_run run_program(const std::string& program, const std::vector<std::strin
 
 program_run run_korvalen_binary(const std::vector<std::string>& args, const run_options& options) {
   if (!testing_windows_build()) return run_program(KORVALEN_BINARY, args, options);
-  std::vector<std::string> wine_args{std::getenv("KORVALEN_WINE_PROGRAM")};
+  std::vector<std::string> wine_args{"--retry", std::getenv("KORVALEN_WINE_PROGRAM")};
   wine_args.insert(wine_args.end(), args.begin(), args.end());
   return run_program(KORVALEN_SOURCE_DIR "/tests/wine/run", wine_args, options);
 }

@@ -28,6 +28,7 @@ program_run run_program(const std::string& program, const std::vector<std::strin
 
 // Runs the korvalen binary of this build, or, when the environment names one
 // in KORVALEN_WINE_PROGRAM, that Windows build of it under wine
-// (tests/wine/run), so that the same cases check both builds.
+// (tests/wine/run, which runs again a run that wine failed to start), so
+// that the same cases check both builds.
 program_run run_korvalen_binary(const std::vector<std::string>& args,
                                 const run_options& options = {});
