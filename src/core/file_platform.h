@@ -1,10 +1,12 @@
 // The file layer between the program and the platform: open for update,
-// create, positioned reads and writes, close, and the safe replacement of a
-// whole file. Names resolve as on the simulator's file system: the exact name
-// when it is an ordinary file, else the first ordinary file in byte order
-// whose name matches it without regard to case (a directory, link or FIFO
-// never hides one). A mode file or template that is a symbolic link is never
-// opened or written; a linked directory in a path is followed.
+// create, positioned reads and writes, close, a file's identity, the safe
+// replacement of a whole file, and how a path divides into directories and
+// finds each of them on disk. Names resolve as on the simulator's file
+// system: the exact name when it is an ordinary file, else the first ordinary
+// file in byte order whose name matches it without regard to case (a
+// directory, link or FIFO never hides one). A mode file or template that is a
+// symbolic link is never opened or written; a linked directory in a path is
+// followed.
 #pragma once
 
 #include <cstddef>

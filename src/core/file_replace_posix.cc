@@ -3,11 +3,11 @@
 // the file is never seen half-written; but only where the new file keeps
 // everything the user set on the old one: its owner, group and permissions,
 // its other names (hard links), and no extended attributes on either (an
-// access control list, a label, a note of the user's own). Otherwise, and where no new file can be
-// made beside it (a directory without write permission, a full disk), the
-// old file is written in place. Each temporary file is locked while its save
-// runs, and each save in a directory removes the unlocked ones that
-// saves killed before their end left there.
+// access control list, a label, a note of the user's own). Otherwise, and
+// where no new file can be made beside it (a directory without write
+// permission, a full disk), the old file is written in place. Each temporary
+// file is locked while its save runs, and each save in a directory removes
+// the unlocked ones that saves killed before their end left there.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,6 +1,7 @@
 // The narrow seam between the console model and a platform: a back end
 // shows the model's cells, delivers keys, rings the bell and waits. The
-// plain stream, the terminal and the headless back ends implement it.
+// plain streams, the full screens (a terminal's, a Windows console's) and
+// the headless back end implement it.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,9 @@
 // model (console.cc) is the same everywhere; a back end shows the model's
 // cells and delivers keys through console_backend. A full-screen back end
 // finds the cells that changed in shown_cells and the keys of a byte stream
-// in decode_key. On POSIX: console_plain_posix.cc and console_terminal_posix.cc.
+// in decode_key. On POSIX: console_plain_posix.cc and
+// console_terminal_posix.cc; on Windows: console_plain_win32.cc and
+// console_screen_win32.cc.
 #pragma once
 
 #include "ui/console_backend.h"
