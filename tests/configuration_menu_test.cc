@@ -24,7 +24,7 @@
 namespace {
 
 std::vector<placed_text> title_and_banner() {
-  return {{9, 4, std::string("Korvalen  vers. 2.10  ") + maker_notice},
+  return {{9, 4, std::string("Korvalen  vers. ") + program_version + "  " + maker_notice},
           {12, 6, " **************    Configuration Menu    ************** "}};
 }
 

@@ -20,7 +20,7 @@ std::string padded(int indent, const std::string& text) {
 std::vector<std::string> expected_help(const std::string& name) {
   return {
       std::string(80, ' '),
-      padded(2, "KORVALEN; a Flight Simulator 3.0 Mode Maintenance Utility   Version 2.10"),
+      padded(2, std::string("KORVALEN; a Flight Simulator 3.0 Mode Maintenance Utility   Version ") + program_version),
       padded(2, maker_notice),
       std::string(80, ' '),
       padded(2, "Usage: " + name + " [-h] [-d] [-t template] [-s source] [modes...]"),

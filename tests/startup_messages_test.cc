@@ -2,6 +2,7 @@
 // the command line: exact standard output, status 0, and no file touched.
 #include <gtest/gtest.h>
 
+#include "core/version.h"
 #include "startup_fixture.h"
 
 namespace {
@@ -39,6 +40,7 @@ const std::string long_options =
 
 const std::string long31(31, 'a');  // 35 characters with ".mod"
 const std::string long30(30, 'b');  // 34 with ".mod": fits
+const std::string version_line = std::string("Korvalen ") + program_version + "\n";
 
 const std::vector<message_case> cases = {
     {"-h", defaults, {"-h"}, "", true},
@@ -58,9 +60,9 @@ const std::vector<message_case> cases = {
     {"-t FOO.MCT", defaults, {"-t", "FOO.MCT"}, "", true},
     {"help after messages, rest unread", defaults, {"-d", "x", "-h", "y", "-t"},
      "\nCannot find x.mod\n", true},
-    {"--version", defaults, {"--version", "-h"}, "Korvalen 2.10\n"},
+    {"--version", defaults, {"--version", "-h"}, version_line},
     {"--version in its place", defaults, {"-d", "x", "--version", "y"},
-     "\nCannot find x.mod\nKorvalen 2.10\n"},
+     "\nCannot find x.mod\n" + version_line},
     {"-t foo uses foo.mct", {{"foo.mct", 618}, {"mode1.mod", 518}}, {"-d", "-t", "foo"}, ""},
     {"-T foo", {{"foo.mct", 618}, {"mode1.mod", 518}}, {"-d", "-T", "foo"}, ""},
     {"-Tfoo bar takes bar", {{"bar.mct", 618}, {"mode1.mod", 518}}, {"-D", "-Tfoo", "bar"}, ""},

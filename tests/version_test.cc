@@ -1,5 +1,6 @@
 // The version is written once, in project(VERSION); the manual's header and
-// the README's --version row are written by hand and must say the same.
+// the README's --version row and package names are written by hand and must
+// say the same.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -22,5 +23,10 @@ std::string source_text(const char* relative) {
 TEST(Version, ManualAndReadmeNameTheBuiltVersion) {
   const std::string name = std::string("Korvalen ") + program_version;
   EXPECT_EQ(source_text("man/korvalen.1").rfind(".TH KORVALEN 1 \"2026\" \"" + name + "\"", 0), 0u);
-  EXPECT_NE(source_text("README.md").find("| `--version` | print `" + name + "` and stop |"), std::string::npos);
+  const std::string readme = source_text("README.md");
+  EXPECT_NE(readme.find("| `--version` | print `" + name + "` and stop |"), std::string::npos);
+  const std::string version = program_version;
+  for (const std::string& package : {"`korvalen-" + version + "-win64.zip`", "# build/korvalen_" + version + "_amd64.deb",
+                                     "sudo dpkg -i build/korvalen_" + version + "_amd64.deb"})
+    EXPECT_NE(readme.find(package), std::string::npos) << package;
 }
