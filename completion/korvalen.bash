@@ -11,25 +11,81 @@ _korvalen_options="-d -t -s -h --dry-run --help --version"
 # The commands that only look at files: the first argument only.
 _korvalen_commands="--show --diff"
 
+# Sets the variable named $2 to the word as the shell will hand it over:
+# its quotes, and the backslashes that escape a character, taken off.
+_korvalen_unquoted() {
+  local word=$1 quote= text= c i
+  for ((i = 0; i < ${#word}; i++)); do
+    c=${word:i:1}
+    if [[ $quote == "'" ]]; then
+      [[ $c == "'" ]] && quote= || text+=$c
+    elif [[ $c == '\' ]]; then
+      c=${word:i + 1:1}
+      ((i++))
+      [[ $quote == '"' && $c != [\"\\\$\`] ]] && text+='\'
+      text+=$c
+    elif [[ $quote == '"' ]]; then
+      [[ $c == '"' ]] && quote= || text+=$c
+    elif [[ $c == [\"\'] ]]; then
+      quote=$c
+    else
+      text+=$c
+    fi
+  done
+  printf -v "$2" %s "$text"
+}
+
+# Sets the variable named $2 to the directory part $1 (empty or ending in
+# "/") as korvalen finds it: each directory as typed when it is there, else
+# the first, in byte order, whose name differs only in the case of A to Z.
+_korvalen_directories_on_disk() {
+  local rest=$1 found= part name variant LC_ALL=C
+  while [[ $rest == */* ]]; do
+    part=${rest%%/*}
+    rest=${rest#*/}
+    if [[ -n $part && $part != . && $part != .. && ! -d $found$part ]]; then
+      variant=
+      for name in "$found"* "$found".*; do
+        name=${name#"$found"}
+        [[ ${name^^} == "${part^^}" && -d $found$name && ( -z $variant || $name < $variant ) ]] &&
+          variant=$name
+      done
+      if [[ -z $variant ]]; then
+        found+=$part/$rest
+        break
+      fi
+      part=$variant
+    fi
+    found+=$part/
+  done
+  printf -v "$2" %s "$found"
+}
+
 # Adds to COMPREPLY the files with one of the extensions, and the
 # directories, whose names begin with the typed word: "bare" leaves off an
-# extension that is not in lower case, "whole" keeps every name whole.
+# extension that is not in lower case, "whole" keeps every name whole. The
+# directory part is offered as typed.
 #   _korvalen_names word bare|whole extension...
 _korvalen_names() {
-  local word=$1 form=$2 settings extension name
+  local form=$2 settings typed typed_directories directories start extension name
+  _korvalen_unquoted "$1" typed
   shift 2
   settings=$(shopt -p nocaseglob nullglob dotglob nocasematch)
   shopt -s nocaseglob nullglob
   shopt -u dotglob nocasematch
+  typed_directories=${typed%"${typed##*/}"}
+  _korvalen_directories_on_disk "$typed_directories" directories
+  start=$directories${typed##*/}
   for extension; do
-    for name in "$word"*."$extension"; do
+    for name in "$start"*."$extension"; do
       [[ -f $name && ! -L $name ]] || continue
       [[ $form == bare && $name != *".$extension" ]] && name=${name%.*}
-      COMPREPLY+=("$name")
+      COMPREPLY+=("$typed_directories${name#"$directories"}")
     done
   done
-  for name in "$word"*/; do
-    COMPREPLY+=("${name%/}")
+  for name in "$start"*/; do
+    name=${name%/}
+    COMPREPLY+=("$typed_directories${name#"$directories"}")
   done
   eval "$settings"
 }

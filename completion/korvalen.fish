@@ -5,11 +5,42 @@
 # file whose extension is not in lower case is offered without it (MODE1.MOD
 # as MODE1), since korvalen would take "MODE1.MOD" for another name.
 
+# The directory part $rest (empty or ending in "/") as korvalen finds it:
+# each directory as typed when it is there, else the first, in byte order,
+# whose name differs only in case.
+function __korvalen_directories_on_disk --argument-names rest
+    set -l found ''
+    while string match -q -- '*/*' $rest
+        set -l part (string split -m1 / -- $rest)
+        set rest $part[2]
+        set part $part[1]
+        if not contains -- "$part" '' . ..; and not test -d $found$part
+            set -l variants
+            for name in $found* $found.*
+                set name (string sub -s (math (string length -- "$found") + 1) -- $name)
+                test -d $found$name; and test (string lower -- $name) = (string lower -- $part)
+                and set -a variants $name
+            end
+            if not set -q variants[1]
+                printf '%s\n' $found$part/$rest
+                return
+            end
+            set part (printf '%s\n' $variants | LC_ALL=C sort | head -n 1)
+        end
+        set found $found$part/
+    end
+    printf '%s\n' $found
+end
+
 # The files of the typed word's directory with one of the extensions, in
 # any case, and its directories; "bare" leaves off an extension that is
-# not in lower case, "whole" keeps every name whole.
+# not in lower case, "whole" keeps every name whole. The directory part is
+# offered as typed, its quotes and escapes taken off.
 function __korvalen_names --argument-names form
-    set -l dir (string match -r '.*/' -- (commandline -ct)); or set dir ''
+    set -l typed (commandline -ct | string unescape); or set typed (commandline -ct)
+    set -l typed_dir (string match -r '.*/' -- "$typed"); or set typed_dir ''
+    set -l dir (__korvalen_directories_on_disk $typed_dir)
+    set -l skip (math (string length -- "$dir") + 1)
     for extension in $argv[2..-1]
         for name in $dir*
             test -f $name; and not test -L $name; or continue
@@ -17,11 +48,11 @@ function __korvalen_names --argument-names form
             if test $form = bare; and not string match -q -- "*.$extension" $name
                 set name (string replace -r '\.[^.]*$' '' -- $name)
             end
-            echo $name
+            printf "%s\n" $typed_dir(string sub -s $skip -- $name)
         end
     end
     for name in $dir*/
-        echo $name
+        printf "%s\n" $typed_dir(string sub -s $skip -- $name)
     end
 end
 

@@ -7,21 +7,49 @@
 # not in lower case is offered without it (MODE1.MOD as MODE1), since
 # korvalen would take "MODE1.MOD" for another name.
 
+# The directory part $1 (empty or ending in "/") as korvalen finds it, in
+# REPLY: each directory as typed when it is there, else the first, in byte
+# order, whose name differs only in the case of A to Z.
+_korvalen_directories_on_disk() {
+  setopt localoptions extendedglob nullglob globdots
+  local rest=$1 part LC_ALL=C
+  local -a variants
+  REPLY=
+  while [[ $rest == */* ]]; do
+    part=${rest%%/*}
+    rest=${rest#*/}
+    if [[ $part != (|.|..) && ! -d $REPLY$part ]]; then
+      variants=(${(b)REPLY}(#i)${(b)part}(-/on))
+      if (( ! $#variants )); then
+        REPLY+=$part/$rest
+        return
+      fi
+      part=${variants[1]:$#REPLY}
+    fi
+    REPLY+=$part/
+  done
+}
+
 # The files of the typed word's directory with one of the extensions, in
 # any case, and its directories; "bare" leaves off an extension that is
-# not in lower case, "whole" keeps every name whole.
+# not in lower case, "whole" keeps every name whole. The directory part
+# is offered as typed.
 _korvalen_names() {
   setopt localoptions extendedglob nullglob
-  local form=$1 dir=${(M)PREFIX##*/} extension name
+  local form=$1 typed_dir=${(M)${(Q)PREFIX}##*/} dir extension name REPLY
   local -a names directories
   shift
+  _korvalen_directories_on_disk $typed_dir
+  dir=$REPLY
   for extension; do
     for name in $dir*.(#i)$extension(.); do
       [[ $form == bare && $name != *.$extension ]] && name=${name%.*}
-      names+=($name)
+      names+=($typed_dir${name:$#dir})
     done
   done
-  directories=($dir*(/))
+  for name in $dir*(/); do
+    directories+=($typed_dir${name:$#dir})
+  done
   compadd -M 'm:{a-zA-Z}={A-Za-z}' -a names
   compadd -M 'm:{a-zA-Z}={A-Za-z}' -S / -q -a directories
 }

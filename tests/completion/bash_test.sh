@@ -12,11 +12,25 @@ trap 'rm -rf "$dir"' EXIT
 cd "$dir" && source "$here/scratch.sh"
 
 failures=0
+# bash completes korvalen with the completion's function, and quotes and
+# ends the names it offers as file names: a directory's name leads on with
+# a slash, a blank in a name is escaped.
+[[ $(complete -p korvalen 2>/dev/null) == "complete -o filenames -F _korvalen korvalen" ]] ||
+  { echo "FAIL: korvalen is not completed by _korvalen with -o filenames" >&2; failures=1; }
+
+# A word of a command line, as bash splits one: a blank in quotes or after
+# a backslash belongs to the word, which keeps its quotes and backslashes.
+word_pattern="^ *(([^ \\\"']|\\\\.|\"[^\"]*\"?|'[^']*'?)+)"
+
 # Runs the completion in this shell, as bash does, for one command line.
 check() {
-  local line=$1 expected=$2 actual
-  read -ra COMP_WORDS <<<"$line"
-  [[ $line == *' ' ]] && COMP_WORDS+=("")
+  local line=$1 expected=$2 actual rest=$1
+  COMP_WORDS=()
+  while [[ $rest =~ $word_pattern ]]; do
+    COMP_WORDS+=("${BASH_REMATCH[1]}")
+    rest=${rest:${#BASH_REMATCH[0]}}
+  done
+  [[ -n $rest ]] && COMP_WORDS+=("")
   COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
   COMP_LINE=$line
   COMP_POINT=${#line}

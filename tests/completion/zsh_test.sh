@@ -17,8 +17,10 @@ term_keys -l "PS1='%% '; fpath=($TT/functions \$fpath); autoload -Uz compinit; c
 term_keys Enter
 wait_for_line "%" || fail "zsh did not start"
 
-# The words below the prompt line, sorted.
-listed() { term_screen | sed '1d' | tr -s ' ' '\n' | sed '/^$/d' | LC_ALL=C sort | paste -sd ' '; }
+# The names below the prompt line, sorted. zsh parts its columns by two
+# blanks or more, and escapes a blank of a name (Two\ words) unless the
+# word is in quotes.
+listed() { term_screen | sed '1d; s/\\ / /g; s/   */\n/g' | sed '/^$/d' | LC_ALL=C sort | paste -sd ' '; }
 
 failures=0
 while IFS='|' read -r line expected; do
