@@ -97,6 +97,8 @@ bool complete_name(char (&slot)[name_slot], const char* arg, const char* extensi
   return true;
 }
 
+bool dry_run = false;
+
 bool names_dry_run(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--dry-run") == 0) return true;

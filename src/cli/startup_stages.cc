@@ -13,8 +13,6 @@
 #include "ui/console.h"
 #include "ui/program_exit.h"
 
-bool dry_run = false;
-
 namespace {
 
 // Set when "y" at the create prompt turned the menu on in a batch run.

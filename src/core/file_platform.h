@@ -30,7 +30,8 @@ file_ref open_for_reading(const char* name);
 size_t read_at(file_ref f, long offset, void* buf, size_t n);
 
 // Writes n bytes at offset with one positioned write; false on failure or a
-// short write.
+// short write. The same on every platform (positioned_write.cc), over the
+// platform's positioned write below.
 bool write_at(file_ref f, long offset, const void* buf, size_t n);
 
 // The file's current length, or -1.

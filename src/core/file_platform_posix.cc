@@ -24,8 +24,6 @@ long platform_positioned_write(file_ref f, const void* buf, size_t n, long offse
   return static_cast<long>(::pwrite(f, buf, n, static_cast<off_t>(offset)));
 }
 
-positioned_write_fn positioned_write = platform_positioned_write;
-
 namespace {
 
 // The first entry of dir in byte order whose name equals the n bytes at name
@@ -166,12 +164,6 @@ size_t read_at(file_ref f, long offset, void* buf, size_t n) {
     done += static_cast<size_t>(r);
   }
   return done;
-}
-
-bool write_at(file_ref f, long offset, const void* buf, size_t n) {
-  if (f < 0 || offset < 0) return false;
-  long w = positioned_write(f, buf, n, offset);
-  return w >= 0 && static_cast<size_t>(w) == n;
 }
 
 long file_length(file_ref f) {

@@ -149,8 +149,6 @@ long platform_positioned_write(file_ref f, const void* buf, size_t n, long offse
   return static_cast<long>(written);
 }
 
-positioned_write_fn positioned_write = platform_positioned_write;
-
 bool separates_directories(char c) { return c == '/' || c == '\\'; }
 
 size_t directory_part_length(const char* name) {
@@ -235,12 +233,6 @@ size_t read_at(file_ref f, long offset, void* buf, size_t n) {
     done += got;
   }
   return done;
-}
-
-bool write_at(file_ref f, long offset, const void* buf, size_t n) {
-  if (f == -1 || offset < 0) return false;
-  long w = positioned_write(f, buf, n, offset);
-  return w >= 0 && static_cast<size_t>(w) == n;
 }
 
 long file_length(file_ref f) {

@@ -1,0 +1,11 @@
+// The file layer's positioned write as every platform shares it: the hook
+// that tests replace to inject failures, and write_at over it.
+#include "core/file_platform.h"
+
+positioned_write_fn positioned_write = platform_positioned_write;
+
+bool write_at(file_ref f, long offset, const void* buf, size_t n) {
+  if (f == -1 || offset < 0) return false;
+  long w = positioned_write(f, buf, n, offset);
+  return w >= 0 && static_cast<size_t>(w) == n;
+}
