@@ -1,6 +1,6 @@
-// The version is written once, in project(VERSION); the manual's header and
-// the README's --version row and package names are written by hand and must
-// say the same.
+// The version is written once, in project(VERSION); the manual's header,
+// the README's --version row and package names, and the changelog's newest
+// entry (the package's changelog) are written by hand and must say the same.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -20,7 +20,7 @@ std::string source_text(const char* relative) {
 
 }  // namespace
 
-TEST(Version, ManualAndReadmeNameTheBuiltVersion) {
+TEST(Version, ManualReadmeAndChangelogNameTheBuiltVersion) {
   const std::string name = std::string("Korvalen ") + program_version;
   EXPECT_EQ(source_text("man/korvalen.1").rfind(".TH KORVALEN 1 \"2026\" \"" + name + "\"", 0), 0u);
   const std::string readme = source_text("README.md");
@@ -29,4 +29,6 @@ TEST(Version, ManualAndReadmeNameTheBuiltVersion) {
   for (const std::string& package : {"`korvalen-" + version + "-win64.zip`", "# build/korvalen_" + version + "_amd64.deb",
                                      "sudo dpkg -i build/korvalen_" + version + "_amd64.deb"})
     EXPECT_NE(readme.find(package), std::string::npos) << package;
+  EXPECT_EQ(source_text("CHANGELOG").rfind("korvalen (" + version + ") ", 0), 0u)
+      << "the newest changelog entry is not for " << version;
 }
