@@ -7,6 +7,7 @@
 #include "ui/console_format.h"
 #include "ui/console_model.h"
 #include "ui/console_platform.h"
+#include "ui/plain_stream.h"
 #include "ui/cp437.h"
 #include "ui/name_text.h"
 #include "ui/program_exit.h"

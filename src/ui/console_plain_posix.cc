@@ -1,11 +1,9 @@
-// The plain stream: the console as text on standard output (every byte
-// turned into something printable, so nothing a file name holds reaches the
-// terminal as a control sequence) and keys as single bytes from standard
-// input, read without waiting for Enter when standard input is a terminal.
-// While such a key is awaited, a signal that would end the run (an
-// interrupt, quit, kill, hang-up and the others) gives the terminal its
-// settings back and ends the run, and a stop gives them back until the run
-// is continued.
+// The plain stream's ends on POSIX: standard output and error through
+// stdio, and keys as single bytes from standard input, read without waiting
+// for Enter when standard input is a terminal. While such a key is awaited,
+// a signal that would end the run (an interrupt, quit, kill, hang-up and the
+// others) gives the terminal its settings back and ends the run, and a stop
+// gives them back until the run is continued.
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -18,7 +16,6 @@
 
 #include "ui/console_platform.h"
 #include "ui/console_posix.h"
-#include "ui/cp437.h"
 #include "ui/key_decoder.h"
 #include "ui/signal_actions_posix.h"
 
@@ -95,74 +92,23 @@ bool input_ready() {
   return poll(&p, 1, 0) > 0;
 }
 
-bool text_on_line = false;  // the plain stream's last line holds text
-bool shown_on_error = false;  // a question is shown on standard error too
-bool error_line_open = false;  // its last line there holds text
-
-void out(const std::string& text) {
-  std::fputs(text.c_str(), stdout);
-  if (!shown_on_error) return;
-  std::fputs(text.c_str(), stderr);
-  error_line_open = text != "\n";
-}
-
-struct plain_stream : console_backend {
-  bool full_screen() const override { return false; }
-  void write_text(uint8_t c) override {
-    out(plain_stream_text(c, locale_is_utf8()));
-    if (c == '\n' || c == '\r')
-      text_on_line = false;
-    else if (c != 7)
-      text_on_line = true;
-  }
-  void write_glyph(uint8_t c) override {
-    out(glyph_text(c, locale_is_utf8()));
-    text_on_line = true;
-  }
-  // The character's own UTF-8 where the terminal's character set is UTF-8,
-  // else its ASCII stand-in.
-  void write_character(char32_t c) override {
-    out(locale_is_utf8() ? utf8_of(c) : std::string(1, cp437_ascii(cp437_code_of(c))));
-    text_on_line = true;
-  }
-  // Keys from a terminal that standard output does not reach: the user
-  // would not see what awaits a key.
-  void show_question_on_terminal(bool shown) override {
-    if (shown) {
-      shown_on_error = isatty(0) && !isatty(1) && isatty(2);
-    } else if (shown_on_error) {
-      if (error_line_open) std::fputc('\n', stderr);
-      shown_on_error = error_line_open = false;
-    }
-  }
-  void present(const console_cell*, int, int) override { std::fflush(stdout); }
-  int next_key(bool wait) override {
-    if (!wait && !input_ready()) return key_none;
-    return read_one_byte();
-  }
-  void bell() override { write_text(7); }
-  void pause_seconds(int n) override {
-    std::fflush(stdout);
-    timespec left{n, 0};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
-  }
-  void shut_down() override {
-    end_plain_line_on_terminal();
-    std::fflush(stdout);
-  }
-};
-
 }  // namespace
 
-void end_plain_line_on_terminal() {
-  if (!text_on_line || !isatty(1)) return;
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-  text_on_line = false;
+void write_standard_output(const std::string& text) { std::fputs(text.c_str(), stdout); }
+
+void write_standard_error(const std::string& text) { std::fputs(text.c_str(), stderr); }
+
+bool standard_stream_is_terminal(int stream) { return isatty(stream) != 0; }
+
+bool plain_text_in_utf8() { return locale_is_utf8(); }
+
+int next_plain_key(bool wait) {
+  if (!wait && !input_ready()) return key_none;
+  return read_one_byte();
 }
 
-console_backend* plain_stream_backend() {
-  static plain_stream stream;
-  return &stream;
+void sleep_seconds(int n) {
+  timespec left{n, 0};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
 }

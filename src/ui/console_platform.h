@@ -1,17 +1,31 @@
-// What a platform supplies to the console: its two back ends. The console
-// model (console.cc) is the same everywhere; a back end shows the model's
-// cells and delivers keys through console_backend. A full-screen back end
-// finds the cells that changed in shown_cells and the keys of a byte stream
-// in decode_key. On POSIX: console_plain_posix.cc and
-// console_terminal_posix.cc; on Windows: console_plain_win32.cc and
-// console_screen_win32.cc.
+// What a platform supplies to the console: the full-screen back end, and
+// the standard streams beneath the plain stream. The console model
+// (console.cc) and the plain stream (plain_stream.cc) are the same
+// everywhere; a back end shows the model's cells and delivers keys through
+// console_backend. A full-screen back end finds the cells that changed in
+// shown_cells and the keys of a byte stream in decode_key. On POSIX:
+// console_plain_posix.cc and console_terminal_posix.cc; on Windows:
+// console_plain_win32.cc and console_screen_win32.cc.
 #pragma once
+
+#include <string>
 
 #include "ui/console_backend.h"
 
-// The plain stream on standard output and standard input, in place until a
-// full-screen back end is.
-console_backend* plain_stream_backend();
+// Text in UTF-8 to standard output, or to standard error (a Windows
+// console gets it as its UTF-16 glyphs).
+void write_standard_output(const std::string& text);
+void write_standard_error(const std::string& text);
+// Whether standard input (0), output (1) or error (2) is a terminal (on
+// Windows a console).
+bool standard_stream_is_terminal(int stream);
+// Whether the plain stream writes its glyphs in UTF-8 (else as ASCII
+// stand-ins): on POSIX as the locale says, on Windows always.
+bool plain_text_in_utf8();
+// One key from standard input, after standard output is flushed; with wait
+// false, key_none at once when none waits.
+int next_plain_key(bool wait);
+void sleep_seconds(int n);
 
 // The full-screen back end on the user's terminal, or nullptr when standard
 // input and output are not both a terminal or it cannot be set up.

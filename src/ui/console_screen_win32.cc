@@ -16,6 +16,7 @@
 #include "ui/console_platform.h"
 #include "ui/console_win32.h"
 #include "ui/cp437.h"
+#include "ui/plain_stream.h"
 #include "ui/shown_cells.h"
 #include "ui/size_notice.h"
 
@@ -67,7 +68,7 @@ bool console_screen::open() {
   DWORD output_mode;
   if (!GetConsoleMode(input, &saved_input_mode) || !GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &output_mode))
     return false;
-  end_plain_line_on_console();
+  end_plain_line();
   // The user's buffer is held by a handle of its own: the standard output
   // handle may follow whichever buffer is active (wine's does).
   user_buffer = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

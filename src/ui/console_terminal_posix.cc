@@ -21,6 +21,7 @@
 #include "ui/console_posix.h"
 #include "ui/cp437.h"
 #include "ui/key_decoder.h"
+#include "ui/plain_stream.h"
 #include "ui/program_exit.h"
 #include "ui/shown_cells.h"
 #include "ui/size_notice.h"
@@ -85,7 +86,7 @@ bool terminal_screen::open() {
   utf8 = locale_is_utf8();
   termios saved;
   if (tcgetattr(0, &saved) != 0) return false;
-  end_plain_line_on_terminal();
+  end_plain_line();
   // Handlers first, so that curses installs none of its own.
   if (!install_terminal_signals(saved, "")) return false;
   screen = newterm(nullptr, stdout, stdin);

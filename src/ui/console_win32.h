@@ -1,6 +1,5 @@
 // What the two Windows back ends share: the keys of the console's input
-// events, and the plain stream's last line, ended before the full screen
-// opens.
+// events.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +10,3 @@
 // on_other (nullptr: dropped). Blocks when wait is true; else key_none when
 // no key is waiting. key_input_ended when the input cannot be read.
 int next_console_key(HANDLE input, bool wait, void (*on_other)(const INPUT_RECORD&));
-
-// On a console, ends the plain stream's last line when text stands on it.
-void end_plain_line_on_console();

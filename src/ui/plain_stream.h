@@ -1,0 +1,15 @@
+// The plain stream, the console as text on standard output and keys one at
+// a time from standard input, in place until a full-screen back end is. It
+// is the same on every platform over the few calls console_platform.h
+// declares.
+#pragma once
+
+#include "ui/console_backend.h"
+
+console_backend* plain_stream_backend();
+
+// On a terminal, ends the plain stream's last line when text stands on it,
+// so that the cursor is in the first column: before the full screen opens
+// (the terminal gives the cursor back in the first column of that row) and
+// before the shell's prompt follows the run's last message.
+void end_plain_line();
