@@ -12,6 +12,9 @@ term_start
 term_run "cd $TT && $korvalen -d -t logged > $TT/log"
 wait_for "Unable to read template file (logged.mct). Create? (y/n) :" 20 ||
   fail "no create prompt on the console while standard output goes to a file"
+# The prompt shows just before the key is read; under load a key sent at
+# once can reach wine's console before the program asks it for one.
+sleep 0.5
 term_keys n
 [ "$(exit_status)" = 0 ] || fail "exit status not 0 after n with the log in a file"
 term_screen | grep -qxF "Unable to read template file (logged.mct). Create? (y/n) : n" ||
@@ -23,6 +26,7 @@ term_screen | grep -qxF "Unable to read template file (logged.mct). Create? (y/n
 term_run "clear; cd $TT && $korvalen -d -t made > $TT/log"
 wait_for "Unable to read template file (made.mct). Create? (y/n) :" 20 ||
   fail "no create prompt on the console for y"
+sleep 0.5
 term_keys y
 [ "$(exit_status)" = 0 ] || fail "exit status not 0 after y with the log in a file"
 # The message is longer than a row, and wine's console breaks it itself.
