@@ -1,6 +1,6 @@
 // The pieces the POSIX file layer's two files share: a path split into its
 // directory and bare name, a name resolved with the status of the file it
-// reaches, the read-only test and the whole write at offset 0.
+// reaches, and the read-only test.
 #pragma once
 
 #include <sys/stat.h>
@@ -24,5 +24,3 @@ bool resolve_with_status(const char* name, char* out, size_t out_size, struct st
 // False for a read-only file: one without any write permission bit.
 bool has_write_bit(mode_t mode);
 
-// Writes all of data at offset 0 through positioned_write.
-bool write_whole(int fd, const void* data, size_t n);

@@ -83,8 +83,14 @@ size_t directory_part_length(const char* name);
 // name matches them without regard to case. False when there is none.
 bool directory_name_on_disk(const char* path, size_t at, size_t n, char* found, size_t found_size);
 
-// The positioned write that write_at and replace_file use: the count
-// written, or -1. Tests replace it to inject failures (a full disk), and
+// Writes all of data at offset 0, in as many positioned writes as it takes;
+// false when one fails or writes nothing. The platforms' replace_file
+// writes a whole file's content with it.
+bool write_whole(file_ref f, const void* data, size_t n);
+
+// The positioned write that write_at and write_whole use: the count
+// written, or -1 (never for an interrupted call: the platform's own tries
+// again). Tests replace it to inject failures (a full disk), and
 // reach the platform's own through platform_positioned_write.
 using positioned_write_fn = long (*)(file_ref f, const void* buf, size_t n, long offset);
 extern positioned_write_fn positioned_write;

@@ -21,7 +21,10 @@
 #include "core/slot_text.h"
 
 long platform_positioned_write(file_ref f, const void* buf, size_t n, long offset) {
-  return static_cast<long>(::pwrite(f, buf, n, static_cast<off_t>(offset)));
+  ssize_t w;
+  do w = ::pwrite(f, buf, n, static_cast<off_t>(offset));
+  while (w < 0 && errno == EINTR);
+  return static_cast<long>(w);
 }
 
 namespace {
@@ -129,18 +132,6 @@ bool resolve_with_status(const char* name, char* out, size_t out_size, struct st
 }
 
 bool has_write_bit(mode_t mode) { return (mode & 0222) != 0; }
-
-bool write_whole(int fd, const void* data, size_t n) {
-  const char* p = static_cast<const char*>(data);
-  size_t done = 0;
-  while (done < n) {
-    long w = positioned_write(fd, p + done, n - done, static_cast<long>(done));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    done += static_cast<size_t>(w);
-  }
-  return true;
-}
 
 bool resolve_name(const char* name, char* out, size_t out_size) {
   struct stat st;

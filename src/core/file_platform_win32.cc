@@ -40,18 +40,6 @@ bool has_drive_prefix(const char* name) {
 // ordinary file, or marked read-only.
 constexpr DWORD not_ordinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
 
-// Writes all of data at offset 0 through positioned_write.
-bool write_whole(file_ref f, const void* data, size_t n) {
-  const char* p = static_cast<const char*>(data);
-  size_t done = 0;
-  while (done < n) {
-    long w = positioned_write(f, p + done, n - done, static_cast<long>(done));
-    if (w <= 0) return false;
-    done += static_cast<size_t>(w);
-  }
-  return true;
-}
-
 // Creates a new file beside path for its new content, its name beginning
 // with a dot and marked hidden, so that the directory search never lists it.
 HANDLE create_temp_beside(const char* path, std::wstring& temp) {

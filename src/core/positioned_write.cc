@@ -1,5 +1,6 @@
 // The file layer's positioned write as every platform shares it: the hook
-// that tests replace to inject failures, and write_at over it.
+// that tests replace to inject failures, and write_at and write_whole over
+// it.
 #include "core/file_platform.h"
 
 positioned_write_fn positioned_write = platform_positioned_write;
@@ -8,4 +9,15 @@ bool write_at(file_ref f, long offset, const void* buf, size_t n) {
   if (f == -1 || offset < 0) return false;
   long w = positioned_write(f, buf, n, offset);
   return w >= 0 && static_cast<size_t>(w) == n;
+}
+
+bool write_whole(file_ref f, const void* data, size_t n) {
+  const char* p = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < n) {
+    long w = positioned_write(f, p + done, n - done, static_cast<long>(done));
+    if (w <= 0) return false;
+    done += static_cast<size_t>(w);
+  }
+  return true;
 }
