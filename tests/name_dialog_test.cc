@@ -1,7 +1,7 @@
 // The new template name dialog on the headless console: the box drawn over
 // a busy screen, the names stored for what is typed, the field's screen
-// echo, an empty field starting again, and the covered cells and console
-// state given back.
+// echo, an empty field starting again, a Windows device's name refused, and
+// the covered cells and console state given back.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "core/slot_text.h"
 #include "headless_console.h"
 #include "picker_fixture.h"
+#include "test_support.h"
 #include "ui/console.h"
 #include "ui/name_dialog.h"
 
@@ -184,6 +185,43 @@ TEST_F(NameDialog, EmptyFieldStartsAgainAtTheFieldsStart) {
     EXPECT_FALSE(dialog_left_open());
     EXPECT_STREQ(program.template_name, "z.mct");
     copy_to_slot(program.template_name, "old.mct");
+  }
+}
+
+// On Windows a device's name is refused in the dialog itself: the bell, the
+// reason in place of the hint, and the name kept in the field for editing.
+// A full field so refused can still be edited or left once before the next
+// key ends it again.
+TEST_F(NameDialog, RefusesAWindowsDeviceNameAndKeepsItForEditing) {
+  if (!testing_windows_build()) GTEST_SKIP() << "only Windows keeps names for devices";
+  busy_screen(keys("Nul\r"));
+  ASSERT_TRUE(dialog_left_open());
+  EXPECT_EQ(bells_rung(), 1);
+  EXPECT_EQ(field_cells(), "Nul" + std::string(9, ' '));
+  EXPECT_EQ(cursor_col(), 49);
+  EXPECT_EQ(cursor_row(), 11);
+  EXPECT_EQ(screen_row(13).substr(20, 40), "\xB3  A Windows device's name! Try again. \xB3");
+
+  struct {
+    std::string typed;
+    const char* stored;
+    int bells;
+  } cases[] = {
+      {"nul\r\b\b\bnew\r", "new.mct", 1},
+      {"com1.x\r\b\b\b\r", "com.mct", 1},
+      {"LPT\xC2\xB3\r\b\r", "LPT.mct", 1},  // Backspace takes the whole superscript
+      {"aux .mct\r\x1b", "old.mct", 1},
+      {"nul.abcdefghz\x1b", "old.mct", 1},
+      {"aux.mctabcdeq\b\r\x1b", "old.mct", 2},
+      {"con.mctabcdeqz", "old.mct", 2},
+  };
+  for (const auto& c : cases) {
+    copy_to_slot(program.template_name, "old.mct");
+    busy_screen(keys(c.typed));
+    bool open = dialog_left_open();
+    EXPECT_EQ(open, c.typed.back() == 'z') << c.typed;
+    EXPECT_STREQ(program.template_name, c.stored) << c.typed;
+    EXPECT_EQ(bells_rung(), c.bells) << c.typed;
   }
 }
 

@@ -143,4 +143,38 @@ TEST_F(StartupRun, NamesWithControlCharactersPrintAsText) {
   EXPECT_EQ(run.status, 0);
 }
 
+// A name Windows keeps for a device, in whatever form, is refused with its
+// reason wherever a file is named, and nothing is made or written: a
+// template or source so named ends the run, a target is left out.
+TEST_F(StartupRun, WindowsDeviceNamesAreRefusedWithTheirReason) {
+  if (!testing_windows_build()) GTEST_SKIP() << "only Windows keeps names for devices";
+  put_default_files();
+  put("night.mod", patterned(518, 4));
+  const std::string device = ": the name of a Windows device, never of a file.\n";
+  struct {
+    std::vector<std::string> args;
+    std::string output;
+    int status;
+  } cases[] = {
+      {{"-d", "-t", "nul"}, "\nnul.mct" + device, 0},
+      {{"-d", "-t", "COM1"}, "\nCOM1.mct" + device, 0},
+      {{"-d", "-s", "aux"}, "\naux.mod" + device, 0},
+      {{"-d", "-s", "lpt\xC2\xB9"}, "\nlpt\xC2\xB9.mod" + device, 0},
+      {{"--dry-run", "prn", "Con .mod"}, "\nprn.mod" + device + "\nCon .mod" + device, 0},
+      {{"--show", "nul.mod", "com9.mct"},
+       "\nCannot show nul.mod: the name of a Windows device, never of a file.\n"
+       "\nCannot show com9.mct: the name of a Windows device, never of a file.\n",
+       0},
+      {{"--diff", "night.mod", "AUX.MOD"},
+       "\nCannot compare AUX.MOD: the name of a Windows device, never of a file.\n", 2},
+  };
+  auto before = snapshot();
+  for (const auto& c : cases) {
+    program_run run = korvalen(c.args);
+    EXPECT_EQ(run.output, c.output) << c.args[1];
+    EXPECT_EQ(run.status, c.status) << c.args[1];
+  }
+  EXPECT_EQ(snapshot(), before);
+}
+
 }  // namespace

@@ -14,4 +14,7 @@ bool read_found_file(file_bytes& bytes) {
   return whole;
 }
 
-const char* why_not_found(const char* name) { return anything_at(name) ? "not an ordinary file" : "no such file"; }
+const char* why_not_found(const char* name) {
+  if (names_a_device(name)) return "the name of a Windows device, never of a file";
+  return anything_at(name) ? "not an ordinary file" : "no such file";
+}

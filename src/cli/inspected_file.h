@@ -13,8 +13,9 @@ struct file_bytes {
   uint8_t data[template_size];
 };
 
-// Why the search found no file for name: "no such file", or "not an
-// ordinary file" where a directory, link, FIFO or device stands under it.
+// Why the search found no file for name: "no such file", "not an ordinary
+// file" where a directory, link, FIFO or device stands under it, or that it
+// is a Windows device's name (names_a_device).
 const char* why_not_found(const char* name);
 
 // Reads found_file whole into bytes; false when it cannot be opened or no

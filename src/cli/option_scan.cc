@@ -7,10 +7,12 @@
 
 #include "cli/batch_run.h"
 #include "cli/help_screen.h"
+#include "cli/inspected_file.h"
 #include "cli/long_commands.h"
 #include "cli/startup_stages.h"
 #include "core/ascii_case.h"
 #include "core/directory_search.h"
+#include "core/file_platform.h"
 #include "core/program_state.h"
 #include "core/slot_text.h"
 #include "core/version.h"
@@ -40,12 +42,20 @@ const char* option_name(int argc, char** argv, int i) {
   return argv[i + 1];
 }
 
+// A name this system keeps for a device is named with its reason.
+bool refused_as_device(const char* name) {
+  if (!names_a_device(name)) return false;
+  print_at_cursor("\n%s: %s.\n", name, why_not_found(name));
+  return true;
+}
+
 void take_template(const char* argv0, const char* arg) {
   if (contains(arg, ".") && !contains(arg, ".mct")) show_help_and_stop(argv0);
   if (!complete_name(program.template_name, arg, ".mct")) {
     print_at_cursor("\n%s: name too long for a template (34 characters at most).\n", arg);
     end_program(0);
   }
+  if (refused_as_device(program.template_name)) end_program(0);
   upgrade_or_reject_template(program.template_name);
 }
 
@@ -56,6 +66,7 @@ void take_source(const char* argv0, const char* arg) {
     print_at_cursor("\n%s: name too long for a source mode (34 characters at most).\n", arg);
     end_program(0);
   }
+  if (refused_as_device(program.source_name)) end_program(0);
   if (!find_named_file(program.source_name)) {
     print_at_cursor("\nCannot find %s.\n", program.source_name);
     end_program(0);
@@ -76,6 +87,7 @@ void take_target(const char* arg) {
     print_at_cursor("\n%s: name too long for a target mode (34 characters at most).\n", arg);
     return;
   }
+  if (refused_as_device(entry)) return;
   if (!find_named_file(entry)) {
     print_at_cursor("\nCannot find %s\n", entry);
     return;

@@ -1,9 +1,12 @@
 // The matching ordinary files of a directory over FindFirstFileW and
 // FindNextFileW, and the size of one named ordinary file: every entry of the
 // directory is matched by the program's own pattern rule, and directories,
-// hidden and system files, devices and reparse points (links) are left out.
+// hidden and system files, devices, reparse points (links) and files under a
+// device's name (made past the system's rule, which no call could open as
+// the file) are left out.
 #include <windows.h>
 
+#include "core/device_names.h"
 #include "core/directory_listing.h"
 #include "core/directory_search.h"
 #include "core/wide_names_win32.h"
@@ -32,7 +35,9 @@ std::vector<listed_file> list_matching_files(const char* dir, const char* bare_p
   do {
     if (entry.dwFileAttributes & left_out) continue;
     std::string name = narrow_name(entry.cFileName);
-    if (name.empty() || name[0] == '.' || !wildcard_match(bare_pattern, name.c_str())) continue;
+    if (name.empty() || name[0] == '.' || is_windows_device_name(name.c_str()) ||
+        !wildcard_match(bare_pattern, name.c_str()))
+      continue;
     files.push_back({name, size_of(entry)});
   } while (FindNextFileW(search, &entry));
   FindClose(search);

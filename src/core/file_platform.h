@@ -70,6 +70,13 @@ bool resolve_name(const char* name, char* out, size_t out_size);
 // and on Windows '\\' as well (on POSIX a backslash is a name's own byte).
 bool separates_directories(char c);
 
+// True when this system takes name for a device and never for a file: on
+// Windows when its last part is a device's name (is_windows_device_name:
+// NUL, COM1, ... in any directory, with any extension), never on POSIX,
+// where a device is simply no regular file. No file operation above opens,
+// creates, replaces or lists such a name; the callers name the reason.
+bool names_a_device(const char* name);
+
 // The length of name's directory part: the text up to and including its
 // last separator, and on Windows a drive prefix ("C:" of "C:night.mod")
 // with it; 0 for a bare name.

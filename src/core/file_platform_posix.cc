@@ -96,6 +96,8 @@ bool directory_name_on_disk(const char* path, size_t at, size_t n, char* found, 
 
 bool separates_directories(char c) { return c == '/'; }
 
+bool names_a_device(const char*) { return false; }
+
 size_t directory_part_length(const char* name) {
   const char* slash = std::strrchr(name, '/');
   return slash ? static_cast<size_t>(slash - name) + 1 : 0;

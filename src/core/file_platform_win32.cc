@@ -1,7 +1,8 @@
 // The file layer over Win32 handles. The Windows file system already finds
 // names without regard to case, so a name resolves to the file the system
 // opens, spelled as it stands on disk. A read-only file, a directory, a
-// device and a reparse point (a link) never open for update, and a file
+// device and a reparse point (a link) never open for update, a device's
+// name reaches no system call at all (wide_name refuses it), and a file
 // that another program holds open without sharing simply fails to open.
 // A handle of the file layer is the handle's value: Windows handles are
 // 32-bit significant, so it fits a file_ref and comes back sign-extended.
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/device_names.h"
 #include "core/slot_text.h"
 #include "core/temporary_names.h"
 #include "core/wide_names_win32.h"
@@ -138,6 +140,8 @@ long platform_positioned_write(file_ref f, const void* buf, size_t n, long offse
 }
 
 bool separates_directories(char c) { return c == '/' || c == '\\'; }
+
+bool names_a_device(const char* name) { return is_windows_device_name(bare_part(name)); }
 
 size_t directory_part_length(const char* name) {
   size_t part = has_drive_prefix(name) ? 2 : 0;

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include "core/file_platform.h"
+
 std::wstring wide_name(const char* name) {
+  if (names_a_device(name)) return {};
   int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, nullptr, 0);
   if (n <= 0) return {};
   std::wstring wide(static_cast<size_t>(n), L'\0');

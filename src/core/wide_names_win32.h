@@ -1,10 +1,12 @@
 // File names at the Windows seam: the program holds names as UTF-8 bytes and
-// the system's wide calls take UTF-16; the two meet only here.
+// the system's wide calls take UTF-16; the two meet only here, so this is
+// also where a device's name (names_a_device) is kept from every call.
 #pragma once
 
 #include <string>
 
-// The UTF-16 form of a UTF-8 name; empty when name is not valid UTF-8.
+// The UTF-16 form of a UTF-8 name for the system's file calls; empty when
+// name is not valid UTF-8 or names a device.
 std::wstring wide_name(const char* name);
 
 // The UTF-8 form of a UTF-16 name; empty when it cannot be converted.

@@ -1,14 +1,16 @@
 // The new template name dialog: a single-line box over the middle of the
 // menu, a field of up to 12 keys read without echo and shown by hand (a
 // character in UTF-8 as one character, however many keys it takes), and
-// the name stored with ".mct" forced on. The covered cells and the console
-// state are given back whichever way the dialog ends.
+// the name stored with ".mct" forced on; a Windows device's name is refused
+// there and kept for editing. The covered cells and the console state are
+// given back whichever way the dialog ends.
 #include "ui/name_dialog.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "core/file_platform.h"
 #include "core/program_state.h"
 #include "core/slot_text.h"
 #include "ui/console.h"
@@ -85,16 +87,22 @@ int last_piece_length(const name_field& field) {
 }
 
 // Reads one field; false when the dialog is cancelled. Backspace takes the
-// last character away whole, however many keys it took.
-bool read_field(name_field& field) {
-  field.length = 0;
-  field.text[0] = '\0';
+// last character away whole, however many keys it took. A kept field (one
+// refused) is read on from what it holds; when it is full, Backspace and
+// ESC act on it once more before the next key ends it again.
+bool read_field(name_field& field, bool kept) {
   int shown_width = 0;
-  move_cursor(field_column, field_row);
+  if (!kept) {
+    field.length = 0;
+    field.text[0] = '\0';
+  }
+  show_field(field, shown_width);
   for (;;) {
     int key = read_key();
     if (key == key_end_of_input) key = key_escape;
-    if (field.length == field_limit || key == key_enter) return true;
+    bool edits_kept_field = kept && (key == key_backspace || key == key_escape);
+    kept = false;
+    if ((field.length == field_limit && !edits_kept_field) || key == key_enter) return true;
     if (key == key_escape) return false;
     if (key == key_backspace) {
       if (field.length == 0) continue;
@@ -114,6 +122,20 @@ void force_extension(char* name, size_t size) {
   append_to_slot(name, size, extension);
 }
 
+// The template name a field stands for, with the extension forced on.
+void name_of_field(const name_field& field, char (&name)[sizeof field.text]) {
+  std::memcpy(name, field.text, sizeof name);
+  force_extension(name, sizeof name);
+}
+
+// A name this system keeps for a device is refused: the bell, and the
+// reason on the box's last line in place of its hint.
+void refuse_device_name() {
+  ring_bell();
+  move_cursor(1, 7);
+  box_row(side, "  A Windows device's name! Try again. ", side, false);
+}
+
 }  // namespace
 
 void ask_new_template_name() {
@@ -125,17 +147,20 @@ void ask_new_template_name() {
   draw_box();
 
   name_field field;
-  bool accepted = false;
-  while (read_field(field)) {
-    if (field.text[0] != '\0') {
+  char name[sizeof field.text];
+  bool accepted = false, kept = false;
+  while (read_field(field, kept)) {
+    kept = false;
+    if (field.text[0] == '\0') continue;
+    name_of_field(field, name);
+    if (!names_a_device(name)) {
       accepted = true;
       break;
     }
+    refuse_device_name();
+    kept = true;
   }
-  if (accepted) {
-    force_extension(field.text, sizeof field.text);
-    copy_to_slot(program.template_name, field.text);
-  }
+  if (accepted) copy_to_slot(program.template_name, name);
 
   restore_screen_state(saved, box_left, box_top, box_right, box_bottom, covered);
 }

@@ -1,6 +1,7 @@
 // The Win32 file layer as a user's files meet it: the read-only attribute,
 // a file another program holds open without sharing, the files a listing
-// leaves out, the replacement of a template, and names outside ASCII.
+// leaves out, the replacement of a template, names outside ASCII, and the
+// names Windows takes for its devices.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -173,6 +174,35 @@ TEST_F(FilePlatformWin32, NamesOutsideAsciiAreUtf8) {
   EXPECT_NE(f, -1);
   close_file(f);
   EXPECT_EQ(open_for_update("\xC3\xA9t\xC3.mod"), -1) << "not UTF-8";
+}
+
+// A device's name reaches no device and no file, however it is written: a
+// save makes nothing and a read opens nothing. A file under such a name,
+// made past the system's rule, is left out of listings and never found.
+TEST_F(FilePlatformWin32, DeviceNamesNeverOpen) {
+  std::filesystem::create_directory("sub");
+  const bytes content(618, 7);
+  for (const char* name : {"nul.mct", "NUL", "aux.mod", "Com1.mct", "lpt9.x.mct", "con .mct", "prn.",
+                           "nul..", "COM\xC2\xB9.mct", "LPT\xC2\xB3", "sub\\aux.mct", "sub/CONOUT$.mct"}) {
+    EXPECT_FALSE(replace_file(name, content.data(), content.size())) << name;
+    EXPECT_EQ(open_for_update(name), -1) << name;
+    EXPECT_EQ(open_for_reading(name), -1) << name;
+    EXPECT_FALSE(find_named_file(name)) << name;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("sub"), {}), 0);
+
+  const std::wstring made_past_the_rule = L"\\\\?\\" + std::filesystem::current_path().make_preferred().wstring() + L"\\com2.mod";
+  HANDLE h = CreateFileW(made_past_the_rule.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  const bytes image = mode_image("COM2");
+  DWORD written;
+  WriteFile(h, image.data(), static_cast<DWORD>(image.size()), &written, nullptr);
+  CloseHandle(h);
+  write_file("com10.mod", image);
+  EXPECT_EQ(listed("*.mod"), (std::vector<std::string>{"com10.mod"}));
+  EXPECT_FALSE(find_named_file("com2.mod"));
+  DeleteFileW(made_past_the_rule.c_str());
 }
 
 }  // namespace
