@@ -128,6 +128,34 @@ TEST_F(CloneEngine, SkipsMatchesThatAreNotWritableModeFilesAndNamesThem) {
   EXPECT_EQ(read_file("real.bin"), mode_image("REAL"));
 }
 
+// Each target is opened once, as listed, and judged by what the open file
+// is: one that turned into a FIFO, a link or a directory, or changed its
+// length, after the listing is skipped with its line, and a FIFO never
+// holds the run up.
+TEST_F(CloneEngine, ATargetThatChangedSinceTheListingIsSkippedWithItsLine) {
+  if (testing_windows_build()) GTEST_SKIP() << "no FIFOs or links a test can make";
+  mark_every_window();
+  for (const char* name : {"a.mod", "b.mod", "c.mod", "d.mod", "e.mod", "f.mod"}) write_file(name, mode_image(name));
+  static bool changed;
+  changed = false;
+  clone_into_pattern("*.mod", [](const clone_outcome& outcome) {
+    print_clone_outcome(outcome);
+    if (changed) return;
+    changed = true;
+    std::filesystem::remove("b.mod");
+    ASSERT_EQ(mkfifo("b.mod", 0666), 0);
+    std::filesystem::remove("c.mod");
+    std::filesystem::create_symlink("f.mod", "c.mod");
+    std::filesystem::remove("d.mod");
+    std::filesystem::create_directory("d.mod");
+    write_file("e.mod", bytes(600, 1));
+  });
+  EXPECT_EQ(take_captured_output(), done_line("a.mod") + skipped_open_line("b.mod") + skipped_open_line("c.mod") +
+                                        skipped_open_line("d.mod") + skipped_size_line("e.mod") + done_line("f.mod"));
+  EXPECT_EQ(read_file("e.mod"), bytes(600, 1));
+  EXPECT_EQ(read_file("f.mod"), cloned(mode_image("f.mod")));
+}
+
 TEST_F(CloneEngine, NothingMatchingPrintsNothing) {
   program.clone_mask[0] = 1;
   write_file("a.mct", mode_image());

@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_support.h"
@@ -113,6 +115,25 @@ TEST_F(DirectorySearch, FirstFileRestartsTheSearchAndTheEndStays) {
   EXPECT_FALSE(find_next_file());
   EXPECT_FALSE(find_first_file("none*"));
   EXPECT_FALSE(find_next_file());
+}
+
+// A listing is kept and used again only while its directory is unchanged
+// since it settled: every file added, removed or grown after it is seen.
+TEST_F(DirectorySearch, AListingKeptFromBeforeSeesEveryLaterChange) {
+  write_file("a.mod", mode_image());
+  write_file("b.mod", mode_image());
+  write_file("c.mod", mode_image());
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // the directory settles
+  EXPECT_EQ(search("*.mod").size(), 3u);
+  EXPECT_EQ(search("*.mod").size(), 3u);
+  write_file("b.mod", bytes(600));
+  write_file("d.mod", mode_image());
+  std::filesystem::remove("a.mod");
+  std::vector<listed> want = {{"b.mod", "b.mod", 600}, {"c.mod", "c.mod", 518}, {"d.mod", "d.mod", 518}};
+  EXPECT_EQ(search("*.mod"), want);
+  std::filesystem::remove("d.mod");
+  want.pop_back();
+  EXPECT_EQ(search("*.mod"), want);
 }
 
 TEST_F(DirectorySearch, SizesAbove32BitsReadAsAllOnes) {

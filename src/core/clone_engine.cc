@@ -1,7 +1,8 @@
-// The clone engine. Each match of the entry is opened by its own path, must
-// be exactly a mode file's length once open, and is read, merged with the
-// source bytes whose mask byte is 1, and written back with one positioned
-// write at offset 0.
+// The clone engine. Each match of the entry is opened once by its own path,
+// as listed, must be exactly a mode file's length by the look the open
+// took, and is read, merged with the source bytes whose mask byte is 1, and
+// written back with one positioned write at offset 0. The mask is applied
+// as its runs of selected bytes.
 #include "core/clone_engine.h"
 
 #include <cstring>
@@ -12,24 +13,38 @@
 
 namespace {
 
+// The new image: the old one with every run of selected bytes copied in.
+void merge_images(const uint8_t* old_image, uint8_t* new_image) {
+  std::memcpy(new_image, old_image, mode_size);
+  for (int k = 0; k < mode_size;) {
+    if (program.clone_mask[k] != 1) {
+      ++k;
+      continue;
+    }
+    int start = k;
+    while (k < mode_size && program.clone_mask[k] == 1) ++k;
+    std::memcpy(new_image + start, program.source_image + start, static_cast<size_t>(k - start));
+  }
+}
+
 // The result of one target, with its images when it was read.
-clone_result merge_into_file(file_ref f, uint8_t* old_image, uint8_t* new_image, clone_writes writes) {
-  if (file_length(f) != mode_size) return clone_result::skipped_not_mode_size;
-  if (read_at(f, 0, old_image, mode_size) != static_cast<size_t>(mode_size)) return clone_result::failed;
-  for (int k = 0; k < mode_size; ++k)
-    new_image[k] = program.clone_mask[k] == 1 ? program.source_image[k] : old_image[k];
+clone_result merge_into_file(const listed_open& target, uint8_t* old_image, uint8_t* new_image,
+                             clone_writes writes) {
+  if (target.length != mode_size) return clone_result::skipped_not_mode_size;
+  if (read_at(target.f, 0, old_image, mode_size) != static_cast<size_t>(mode_size)) return clone_result::failed;
+  merge_images(old_image, new_image);
   if (writes == clone_writes::withheld) return clone_result::withheld;
-  return write_at(f, 0, new_image, mode_size) ? clone_result::done : clone_result::failed;
+  return write_at(target.f, 0, new_image, mode_size) ? clone_result::done : clone_result::failed;
 }
 
 void clone_into_match(clone_report report, clone_writes writes) {
   uint8_t old_image[mode_size], new_image[mode_size];
   clone_outcome outcome{found_file.name, found_file.path, clone_result::skipped_unopenable, nullptr, nullptr, {}};
-  file_ref f = open_for_update(found_file.path);
-  if (f >= 0) {
-    outcome.result = merge_into_file(f, old_image, new_image, writes);
-    if (outcome.result == clone_result::withheld) outcome.identity = identify_file(f);
-    if (!close_file(f) && outcome.result == clone_result::done) outcome.result = clone_result::failed;
+  listed_open target = open_listed_for_update(found_file.path);
+  if (target.f >= 0) {
+    outcome.result = merge_into_file(target, old_image, new_image, writes);
+    if (outcome.result == clone_result::withheld) outcome.identity = target.identity;
+    if (!close_file(target.f) && outcome.result == clone_result::done) outcome.result = clone_result::failed;
   }
   if (outcome.result == clone_result::done || outcome.result == clone_result::withheld) {
     outcome.old_image = old_image;
@@ -47,5 +62,6 @@ void clone_into_pattern(const char* entry, clone_report report, clone_writes wri
     if (find_named_file(entry)) clone_into_match(report, writes);
     return;
   }
-  for (bool more = find_first_file(entry); more; more = find_next_file()) clone_into_match(report, writes);
+  for (bool more = find_first_file(entry, file_sizes::not_wanted); more; more = find_next_file())
+    clone_into_match(report, writes);
 }

@@ -1,26 +1,53 @@
-// The matching ordinary files of a directory over opendir/readdir, and the
-// size of one named ordinary file; only names that match are looked at, and
-// a link is judged by itself, never by what it points to.
+// The matching ordinary files of a directory over opendir/readdir, told by
+// the entry's own type (a stat only where the file system leaves it
+// unknown), and the size of one named ordinary file; only names that match
+// are looked at, and a link is judged by itself, never by what it points to.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include "core/directory_listing.h"
 #include "core/directory_search.h"
 
-std::vector<listed_file> list_matching_files(const char* dir, const char* bare_pattern) {
-  std::vector<listed_file> files;
+namespace {
+
+// The coarsest step of a file system's clock that a directory's times may
+// take (a FAT volume keeps two seconds).
+constexpr int64_t clock_step_ns = 2'000'000'000;
+
+int64_t ns_of(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+}  // namespace
+
+void list_matching_files(const char* dir, const char* bare_pattern, file_listing& into) {
+  into.clear();
   DIR* d = opendir(dir);
-  if (!d) return files;
+  if (!d) return;
   int dfd = dirfd(d);
   while (dirent* e = readdir(d)) {
     if (e->d_name[0] == '.' || !wildcard_match(bare_pattern, e->d_name)) continue;
+    if (e->d_type == DT_REG) {
+      into.add(e->d_name, unknown_size);
+      continue;
+    }
+    if (e->d_type != DT_UNKNOWN) continue;
     struct stat st;
     if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    files.push_back({e->d_name, static_cast<uint64_t>(st.st_size)});
+    into.add(e->d_name, static_cast<uint64_t>(st.st_size));
   }
   closedir(d);
-  return files;
+}
+
+directory_stamp stamp_of_directory(const char* dir) {
+  struct stat st;
+  timespec now;
+  if (stat(dir, &st) != 0 || clock_gettime(CLOCK_REALTIME, &now) != 0) return {false, {}};
+  int64_t changed = ns_of(st.st_mtim) > ns_of(st.st_ctim) ? ns_of(st.st_mtim) : ns_of(st.st_ctim);
+  bool settled = changed < ns_of(now) - clock_step_ns;
+  return {settled,
+          {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+           static_cast<uint64_t>(ns_of(st.st_mtim)), static_cast<uint64_t>(ns_of(st.st_ctim))}};
 }
 
 bool anything_at(const char* path) {

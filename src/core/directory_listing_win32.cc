@@ -1,9 +1,9 @@
 // The matching ordinary files of a directory over FindFirstFileW and
-// FindNextFileW, and the size of one named ordinary file: every entry of the
-// directory is matched by the program's own pattern rule, and directories,
-// hidden and system files, devices, reparse points (links) and files under a
-// device's name (made past the system's rule, which no call could open as
-// the file) are left out.
+// FindNextFileW, each with its size, and the size of one named ordinary
+// file: every entry of the directory is matched by the program's own
+// pattern rule, and directories, hidden and system files, devices, reparse
+// points (links) and files under a device's name (made past the system's
+// rule, which no call could open as the file) are left out.
 #include <windows.h>
 
 #include "core/device_names.h"
@@ -22,27 +22,29 @@ uint64_t size_of(const WIN32_FIND_DATAW& entry) {
 
 }  // namespace
 
-std::vector<listed_file> list_matching_files(const char* dir, const char* bare_pattern) {
-  std::vector<listed_file> files;
+void list_matching_files(const char* dir, const char* bare_pattern, file_listing& into) {
+  into.clear();
   std::wstring all = wide_name(dir);
-  if (all.empty()) return files;
+  if (all.empty()) return;
   // A drive's own current directory ("C:") takes no separator: "C:/" is its root.
   if (all.back() != L'/' && all.back() != L'\\' && all.back() != L':') all += L'/';
   all += L'*';
   WIN32_FIND_DATAW entry;
   HANDLE search = FindFirstFileExW(all.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return files;
+  if (search == INVALID_HANDLE_VALUE) return;
   do {
     if (entry.dwFileAttributes & left_out) continue;
     std::string name = narrow_name(entry.cFileName);
     if (name.empty() || name[0] == '.' || is_windows_device_name(name.c_str()) ||
         !wildcard_match(bare_pattern, name.c_str()))
       continue;
-    files.push_back({name, size_of(entry)});
+    into.add(name.c_str(), size_of(entry));
   } while (FindNextFileW(search, &entry));
   FindClose(search);
-  return files;
 }
+
+// A directory's times say too little here to trust a listing kept from before.
+directory_stamp stamp_of_directory(const char*) { return {false, {}}; }
 
 bool anything_at(const char* path) {
   std::wstring wide = wide_name(path);

@@ -1,12 +1,15 @@
 // The directory search: the pattern split into its directory part (resolved
 // without regard to case) and its bare pattern, the matches sorted by name
 // in byte order, then handed out one at a time through found_file; and the
-// search for the one file a plain name opens.
+// search for the one file a plain name opens. One listing is kept, the last
+// one, and used again for the same directory and pattern while the
+// directory's stamp says it is unchanged.
 #include "core/directory_search.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/directory_listing.h"
@@ -18,17 +21,49 @@ found_file_record found_file;
 
 namespace {
 
-std::vector<listed_file> matches;
+struct kept_listing {
+  file_listing files;
+  std::vector<uint32_t> order;  // the listed names in byte order, too long ones left out
+  std::string dir, pattern;
+  directory_stamp stamp{false, {}};
+  bool reused = false;  // a size learnt by the listing may be out of date
+};
+
+kept_listing kept;
 size_t next_match = 0;
+file_sizes sizes_asked = file_sizes::wanted;
 char search_prefix[found_path_slot];  // the pattern's directory part: "", "sub/", "C:"
 
 uint32_t size_32(uint64_t size) { return size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size); }
 
+void list_in_order(const char* dir, const char* bare) {
+  directory_stamp stamp = stamp_of_directory(dir);
+  kept.reused = stamp.usable && stamp == kept.stamp && kept.dir == dir && kept.pattern == bare;
+  if (kept.reused) return;
+  kept.stamp = stamp;
+  kept.dir = dir;
+  kept.pattern = bare;
+  list_matching_files(dir, bare, kept.files);
+  kept.order.clear();
+  for (size_t k = 0; k < kept.files.count(); ++k)
+    if (std::strlen(kept.files.name(k)) < found_name_slot) kept.order.push_back(static_cast<uint32_t>(k));
+  std::sort(kept.order.begin(), kept.order.end(),
+            [](uint32_t a, uint32_t b) { return std::strcmp(kept.files.name(a), kept.files.name(b)) < 0; });
+}
+
+// The size of the match at path, from the listing or looked up.
+bool size_of_match(uint32_t k, const char* path, uint64_t* size) {
+  *size = kept.reused ? unknown_size : kept.files.sizes[k];
+  return *size != unknown_size || ordinary_file_size(path, size);
+}
+
+void end_search() { next_match = kept.order.size(); }
+
 }  // namespace
 
-bool find_first_file(const char* pattern) {
-  matches.clear();
-  next_match = 0;
+bool find_first_file(const char* pattern, file_sizes sizes) {
+  end_search();
+  sizes_asked = sizes;
   search_prefix[0] = '\0';
   size_t prefix_length = directory_part_length(pattern);
   const char* bare = pattern + prefix_length;
@@ -36,21 +71,22 @@ bool find_first_file(const char* pattern) {
   std::memcpy(search_prefix, pattern, prefix_length);
   search_prefix[prefix_length] = '\0';
   resolve_directory_part(search_prefix);
-  matches = list_matching_files(prefix_length ? search_prefix : ".", bare);
-  std::erase_if(matches, [](const listed_file& f) { return f.name.size() >= found_name_slot; });
-  std::sort(matches.begin(), matches.end(),
-            [](const listed_file& a, const listed_file& b) { return a.name < b.name; });
+  list_in_order(prefix_length ? search_prefix : ".", bare);
+  next_match = 0;
   return find_next_file();
 }
 
 bool find_next_file() {
-  while (next_match < matches.size()) {
-    const listed_file& m = matches[next_match++];
+  while (next_match < kept.order.size()) {
+    uint32_t k = kept.order[next_match++];
+    const char* name = kept.files.name(k);
     char path[found_path_slot];
-    if (!copy_to_slot(path, search_prefix) || !append_to_slot(path, m.name.c_str())) continue;
+    if (!copy_to_slot(path, search_prefix) || !append_to_slot(path, name)) continue;
+    uint64_t size = 0;
+    if (sizes_asked == file_sizes::wanted && !size_of_match(k, path, &size)) continue;
     std::memcpy(found_file.path, path, sizeof path);
-    copy_to_slot(found_file.name, m.name.c_str());
-    found_file.size = size_32(m.size);
+    copy_to_slot(found_file.name, name);
+    found_file.size = size_32(size);
     return true;
   }
   return false;
@@ -58,8 +94,7 @@ bool find_next_file() {
 
 bool find_named_file(const char* name) {
   if (std::strpbrk(name, "?*")) return find_first_file(name);
-  matches.clear();
-  next_match = 0;
+  end_search();
   char opened[found_path_slot];
   uint64_t size;
   if (!resolve_name(name, opened, sizeof opened) || !ordinary_file_size(opened, &size)) return false;

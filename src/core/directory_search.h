@@ -18,10 +18,18 @@ struct found_file_record {
   uint32_t size;               // 32-bit size; larger files read as 0xFFFFFFFF
 };
 
+// Whether a search looks up the size of each match it hands out: a caller
+// that opens each match and takes its length from the open asks for none,
+// and found_file.size is then 0.
+enum class file_sizes { wanted, not_wanted };
+
 extern found_file_record found_file;
 
-// Starts a search; true and found_file filled when a file matches.
-bool find_first_file(const char* pattern);
+// Starts a search; true and found_file filled when a file matches. A match
+// that is no ordinary file by the time its size is looked up is passed
+// over. The listing of the last search is used again while its directory
+// is unchanged.
+bool find_first_file(const char* pattern, file_sizes sizes = file_sizes::wanted);
 
 // The next match of the running search; false when none is left.
 bool find_next_file();

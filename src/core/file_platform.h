@@ -49,6 +49,21 @@ struct file_identity {
 };
 file_identity identify_file(file_ref f);
 
+// A file opened as the directory search listed it, with what the one look
+// at the open file told: its length and which file it is.
+struct listed_open {
+  file_ref f;  // -1 when it did not open
+  long length;
+  file_identity identity;
+};
+
+// Opens path for update as it stands (its name is not resolved again), as
+// open_for_update would: never through a link, never waiting on a FIFO, and
+// only an ordinary file with a write permission bit. The kind, the
+// permission and the length are taken from the open file itself; a file
+// that opens but is not one to update is closed again, unread and unwritten.
+listed_open open_listed_for_update(const char* path);
+
 // Replaces the whole content of name (creating it when missing) with data.
 // The content is written to a new file beside it, flushed and moved into
 // place, so the file is never seen half-written, where the new file keeps

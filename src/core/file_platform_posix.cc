@@ -145,6 +145,20 @@ file_ref open_for_update(const char* name) { return open_regular(name, O_RDWR, t
 
 file_ref open_for_reading(const char* name) { return open_regular(name, O_RDONLY, false); }
 
+listed_open open_listed_for_update(const char* path) {
+  listed_open opened{-1, -1, {false, 0, 0}};
+  int fd = open(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return opened;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !has_write_bit(st.st_mode)) {
+    ::close(fd);
+    return opened;
+  }
+  opened = {fd, static_cast<long>(st.st_size),
+            {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}};
+  return opened;
+}
+
 size_t read_at(file_ref f, long offset, void* buf, size_t n) {
   if (f < 0 || offset < 0) return 0;
   char* p = static_cast<char*>(buf);

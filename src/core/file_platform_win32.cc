@@ -208,6 +208,12 @@ file_ref open_for_update(const char* name) { return open_ordinary(name, true); }
 
 file_ref open_for_reading(const char* name) { return open_ordinary(name, false); }
 
+listed_open open_listed_for_update(const char* path) {
+  file_ref f = open_ordinary(path, true);
+  if (f == -1) return {-1, -1, {false, 0, 0}};
+  return {f, file_length(f), identify_file(f)};
+}
+
 size_t read_at(file_ref f, long offset, void* buf, size_t n) {
   if (f == -1 || offset < 0) return 0;
   char* p = static_cast<char*>(buf);
