@@ -131,9 +131,9 @@ TEST_F(CloneEngine, SkipsMatchesThatAreNotWritableModeFilesAndNamesThem) {
 // Each target is opened once, as listed, and judged by what the open file
 // is: one that turned into a FIFO, a link or a directory, or changed its
 // length, after the listing is skipped with its line, and a FIFO never
-// holds the run up.
+// holds the run up. (Windows has no FIFOs, nor links a test can make.)
+#ifndef _WIN32
 TEST_F(CloneEngine, ATargetThatChangedSinceTheListingIsSkippedWithItsLine) {
-  if (testing_windows_build()) GTEST_SKIP() << "no FIFOs or links a test can make";
   mark_every_window();
   for (const char* name : {"a.mod", "b.mod", "c.mod", "d.mod", "e.mod", "f.mod"}) write_file(name, mode_image(name));
   static bool changed;
@@ -155,6 +155,7 @@ TEST_F(CloneEngine, ATargetThatChangedSinceTheListingIsSkippedWithItsLine) {
   EXPECT_EQ(read_file("e.mod"), bytes(600, 1));
   EXPECT_EQ(read_file("f.mod"), cloned(mode_image("f.mod")));
 }
+#endif
 
 TEST_F(CloneEngine, NothingMatchingPrintsNothing) {
   program.clone_mask[0] = 1;
