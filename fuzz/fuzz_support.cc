@@ -257,9 +257,11 @@ bool equal_ignoring_case(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool ends_with_ignoring_case(const std::string& text, const char* tail) {
-  size_t n = std::strlen(tail);
-  return text.size() >= n && equal_ignoring_case(text.substr(text.size() - n), tail);
+bool contains_ignoring_case(const std::string& text, const char* part) {
+  size_t n = std::strlen(part);
+  for (size_t at = 0; at + n <= text.size(); ++at)
+    if (equal_ignoring_case(text.substr(at, n), part)) return true;
+  return false;
 }
 
 void check_nothing_removed(const tree_snapshot& before, const tree_snapshot& after) {

@@ -71,7 +71,7 @@ bool name_matches(const char* pattern, const char* name);
 // directory part equal to the path's without regard to case (as the program
 // resolves directories), its last part matching the name.
 bool entry_matches_path(const char* entry, const std::string& path);
-bool ends_with_ignoring_case(const std::string& text, const char* tail);
+bool contains_ignoring_case(const std::string& text, const char* part);
 bool equal_ignoring_case(const std::string& a, const std::string& b);
 
 // Aborts unless every path of before is still in after, of the same kind and

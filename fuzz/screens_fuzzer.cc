@@ -4,7 +4,9 @@
 // inside the active window and the window inside the screen. Checked after
 // the run: nothing outside the work directory touched, nothing removed, no
 // mode file changed its length, and every file made or rewritten other than
-// a mode file is a 618-byte template with a ".mct" name.
+// a mode file is a 618-byte template under a template's name: the name of
+// the template in use or any name that holds ".mct", as the program takes
+// them (so "x.mctg.mod" laid out as the template may be saved as one).
 //
 // Input: the files (see lay_out_files), three selector bytes for the
 // template, the source and the target list (inputs that start-up would not
@@ -120,11 +122,15 @@ bool start_like_startup(input_reader& in, const std::vector<std::string>& files)
   return true;
 }
 
+bool named_as_template(const std::string& path) {
+  return contains_ignoring_case(path, ".mct") || equal_ignoring_case(path, program.template_name);
+}
+
 void check_run(const tree_snapshot& before, const tree_snapshot& after) {
   check_nothing_removed(before, after);
   for (auto& [path, is] : after) {
     if (is.kind != 'f') continue;
-    bool template_name = ends_with_ignoring_case(path, ".mct");
+    bool template_name = named_as_template(path);
     auto old = before.find(path);
     if (old == before.end()) {
       if (!template_name || is.size != template_size)

@@ -117,3 +117,12 @@ write("values", "adf_short", values(29, 1, image(o389="5  "), (" ", 0), ("=", 1)
 write("values", "realism", values(15, 1, image(o299=[100], o192=[1]), ("=", 0), ("-", 1)))
 write("values", "magnetos", values(32, 0, image(o514=[5]), ("=", 0), ("-", 0)))
 write("values", "no_value", values(7, 1, image(o241="windy"), ("=", 0)))
+
+# Inputs that fuzzing found faults with (scripts/fuzz), kept as found once
+# the fault is mended.
+import base64
+
+# A template laid out as "sentinel.mctg.mod" and saved by item 3: a name that
+# holds ".mct" is a template's, though it does not end in it.
+write("screens", "found_template_holding_mct", base64.b64decode(
+    "BwAIbW9kZTEAAhNrb3J2YWxuAGUAmmEAAAAAAAAAAHNlbnRpbmVsLm1jdGcAMAB1u3V1dXV1dXUAATHgAz0r4AbgaeAvBz3gBV/gBeABRxszNjk="))
