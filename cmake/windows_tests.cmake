@@ -31,11 +31,14 @@ target_compile_definitions(korvalen_tests PRIVATE
 include(GoogleTest)
 gtest_discover_tests(korvalen_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES LABELS wine)
 
-# A Windows tool for the terminal tests: runs korvalen.exe in its console
-# and tells whether the user's screen buffer is active again afterwards.
-add_executable(korvalen_active_buffer tests/win32/tools/active_buffer.cc)
-korvalen_warnings(korvalen_active_buffer)
-add_dependencies(korvalen_tests korvalen_active_buffer)
+# Windows tools for the terminal tests: korvalen.exe run in their console,
+# to tell whether the user's screen buffer is active again afterwards
+# (active_buffer), or left alone on it as after a double-click (own_console).
+foreach(tool active_buffer own_console)
+  add_executable(korvalen_${tool} tests/win32/tools/${tool}.cc)
+  korvalen_warnings(korvalen_${tool})
+  add_dependencies(korvalen_tests korvalen_${tool})
+endforeach()
 
 # korvalen.exe driven under wine in a real terminal (tmux with a private
 # socket), through the terminal tests' helpers.

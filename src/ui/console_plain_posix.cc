@@ -112,3 +112,6 @@ void sleep_seconds(int n) {
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }
+
+// A terminal outlives the programs run in it.
+void pause_before_console_closes() {}

@@ -4,14 +4,18 @@
 // Keys come one at a time: from a console as key events, decoded as the
 // full screen decodes them; from a pipe or a file as single bytes. While a
 // key is awaited on a console, Ctrl-C, Ctrl-Break and closing the window end
-// the line and the run with status 0.
+// the line and the run with status 0. On a console window of its own the
+// program ends with the closing prompt and a key (closing_pause.h).
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// tlhelp32.h needs windows.h before it.
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <string>
 
+#include "ui/closing_pause.h"
 #include "ui/console_control_win32.h"
 #include "ui/console_platform.h"
 #include "ui/console_win32.h"
@@ -69,6 +73,23 @@ int byte_key(bool wait) {
   return byte;
 }
 
+// Whether a Windows program started this one: wine started from a POSIX
+// shell gives it no parent.
+bool started_by_windows_program() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  DWORD self = GetCurrentProcessId(), parent = 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    if (entry.th32ProcessID == self) {
+      parent = entry.th32ParentProcessID;
+      break;
+    }
+  CloseHandle(snapshot);
+  return parent != 0;
+}
+
 }  // namespace
 
 void write_standard_output(const std::string& text) {
@@ -110,3 +131,15 @@ int next_plain_key(bool wait) {
 }
 
 void sleep_seconds(int n) { Sleep(static_cast<DWORD>(n) * 1000); }
+
+void pause_before_console_closes() {
+  DWORD programs[2];
+  DWORD on_console = GetConsoleProcessList(programs, 2);
+  if (!pauses_before_console_closes(on_console, on_console == 1 && started_by_windows_program(),
+                                    is_console(input_handle()), output_is_console()))
+    return;
+  // Only a key pressed from now on closes it, not one typed ahead.
+  FlushConsoleInputBuffer(input_handle());
+  write_standard_output(closing_pause_prompt);
+  next_plain_key(true);
+}

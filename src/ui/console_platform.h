@@ -26,6 +26,10 @@ bool plain_text_in_utf8();
 // false, key_none at once when none waits.
 int next_plain_key(bool wait);
 void sleep_seconds(int n);
+// At the program's end: on Windows, where the console window closes with
+// the program (closing_pause.h), the prompt and a key awaited; elsewhere
+// nothing.
+void pause_before_console_closes();
 
 // The full-screen back end on the user's terminal, or nullptr when standard
 // input and output are not both a terminal or it cannot be set up.

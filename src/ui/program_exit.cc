@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "ui/console_platform.h"
+
 namespace {
 std::function<void(int)> end_hook;
 void (*cleanup_fn)() = nullptr;
@@ -17,5 +19,6 @@ void end_program(int status) {
   if (end_hook) end_hook(status);
   if (cleanup_fn) cleanup_fn();
   std::fflush(stdout);
+  pause_before_console_closes();
   std::exit(status);
 }

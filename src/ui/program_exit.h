@@ -1,5 +1,6 @@
 // The one way the program ends: restores the terminal, flushes standard
-// output and exits. Tests replace the ending with one that throws, so that
+// output, waits for a key where the console window closes with the program
+// (pause_before_console_closes) and exits. Tests replace the ending with one that throws, so that
 // a screen which "never returns" can be driven to its end and inspected.
 #pragma once
 
