@@ -99,6 +99,33 @@ TEST_F(StartupRun, DiffOfFilesItCannotCompareEndsWithStatusTwo) {
   EXPECT_EQ(snapshot(), before);
 }
 
+// A pattern names one file only when it matches one: two matches are
+// refused, named, before anything is compared.
+TEST_F(StartupRun, DiffOfAPatternTakesItsOnlyMatch) {
+  put("XCOUNTRY.MOD", base_mode());
+  put("XWIND.MOD", base_mode());
+  bytes night = base_mode();
+  night[514] = 1;
+  put("NIGHT.MOD", night);
+  const struct {
+    std::vector<std::string> names;
+    std::string output;
+    int status;
+  } runs[] = {
+      {{"X*", "NIGHT.MOD"}, "\nCannot compare X*: it matches 2 files, XCOUNTRY.MOD and XWIND.MOD; name one.\n", 2},
+      {{"NIGHT.MOD", "*.MOD"},
+       "\nCannot compare *.MOD: it matches 3 files, NIGHT.MOD, XCOUNTRY.MOD and XWIND.MOD; name one.\n", 2},
+      {{"XW*", "N?GHT.*"}, "Magnetos                        Both         -> Left\n", 1},
+  };
+  for (const auto& r : runs) {
+    std::vector<std::string> args{"--diff"};
+    args.insert(args.end(), r.names.begin(), r.names.end());
+    program_run run = korvalen(args);
+    EXPECT_EQ(run.output, r.output);
+    EXPECT_EQ(run.status, r.status) << r.output;
+  }
+}
+
 // Two files deep in directories are compared by their whole paths.
 TEST_F(StartupRun, DiffReachesFilesByLongPaths) {
   if (testing_windows_build()) GTEST_SKIP() << "Windows paths end at 260 characters";

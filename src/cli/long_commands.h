@@ -14,7 +14,8 @@ void run_looking_command(int argc, char** argv);
 
 // "korvalen --diff A B": what differs between two mode files. Status 0 the
 // same, 1 different, 2 when a file is missing, unreadable or no mode file,
-// and when there are not two names.
+// when a pattern matches more than one file, and when there are not two
+// names.
 [[noreturn]] void run_diff(int count, char** names);
 
 // The long options, one a line, after the usage text of --help.
