@@ -166,6 +166,27 @@ TEST_F(ShowCommand, FilesItCannotShowAreNamedAndTheRestShown) {
   EXPECT_EQ(korvalen({"--show", "*.zip"}).output, "\nCannot show *.zip: no such file.\n");
 }
 
+// A value's bytes are shown one glyph each, whatever they form: the COM
+// digits 1 D1 9B 85 are valid UTF-8 for one character, yet show as four
+// glyphs, so the value keeps its width; --diff shows them so too.
+TEST_F(ShowCommand, ValueBytesShowOneGlyphEach) {
+  bytes mode = sample_mode(), other = sample_mode();
+  put_text(mode, 341, "1\xD1\x9B.85");
+  put("a.mod", mode);
+  put("b.mod", other);
+  for (auto [locale, shown] : {std::pair{"C.UTF-8", std::string("1\u2564\u00A2.85")}, std::pair{"C", std::string("1??.85")}}) {
+    if (testing_windows_build() && locale == std::string("C")) continue;
+    setenv("LC_ALL", locale, 1);
+    program_run show = korvalen({"--show", "a.mod"});
+    program_run diff = korvalen({"--diff", "a.mod", "b.mod"});
+    unsetenv("LC_ALL");
+    std::string com = line("COM Radio Frequency", shown);
+    EXPECT_NE(show.output.find(com), std::string::npos) << locale << "\n" << show.output;
+    // The old value is padded to 12 columns: six glyphs and six blanks.
+    EXPECT_EQ(diff.output, line("COM Radio Frequency", shown + "       -> 121.90").substr(2)) << locale;
+  }
+}
+
 // What stands under a name without being an ordinary file is named as such.
 TEST_F(ShowCommand, ADirectoryLinkOrFifoIsNamedAsNoOrdinaryFile) {
   put("a.mod", sample_mode());

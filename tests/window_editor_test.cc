@@ -271,6 +271,19 @@ TEST_F(WindowEditor, ControlBytesInDigitFieldsShowAsBlanks) {
   EXPECT_EQ(bells_rung(), 0);
 }
 
+// Digit bytes from 128 up show one glyph each, also where they form a
+// character in UTF-8 (D1 9B), so the status keeps its column.
+TEST_F(WindowEditor, HighBytesInDigitFieldsShowOneGlyphEach) {
+  put_text(341, "1\xD1\x9B.85");
+  put_text(349, "\xC3\xA9\x80.\xFF\x7F");
+  const char* values[window_count];
+  std::copy(std::begin(fixture_values), std::end(fixture_values), values);
+  values[28] = "1\xD1\x9B.85";
+  values[24] = "\xC3\xA9\x80.\xFF\x7F";
+  run_editor({0, scan_end});
+  expect_editor_screen(22, 32, values);
+}
+
 // Offsets that belong to no window, as inclusive ranges.
 bool in_no_window(int k) {
   const std::pair<int, int> ranges[] = {

@@ -56,5 +56,7 @@ std::string offset_ranges(const std::vector<int>& offsets) {
 }
 
 void print_labelled(const char* indent, const char* label, const std::string& text) {
-  print_at_cursor("%s%-*.*s%s\n", indent, value_column, value_column, label, text.c_str());
+  print_at_cursor("%s%-*.*s", indent, value_column, value_column, label);
+  put_glyphs(text.data(), text.size());
+  print_at_cursor("\n");
 }

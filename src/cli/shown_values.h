@@ -27,5 +27,6 @@ std::string shown_title(const uint8_t* image);
 std::string offset_ranges(const std::vector<int>& offsets);
 
 // One line: indent, the label padded to the name column of the editor's
-// lines, the text; the text's bytes are shown as glyphs.
+// lines, the text; the text's bytes are shown one glyph each, whatever
+// they form.
 void print_labelled(const char* indent, const char* label, const std::string& text);

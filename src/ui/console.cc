@@ -154,6 +154,11 @@ void put_glyph(uint8_t ch) {
   if (++cursor_x > win_width()) next_row();
 }
 
+void put_glyphs(const char* text, size_t n, size_t width) {
+  for (size_t i = 0; i < n; ++i) put_glyph(static_cast<uint8_t>(text[i]));
+  for (size_t i = n; i < width; ++i) put_glyph(' ');
+}
+
 void put_name(const char* text, size_t n) {
   while (n > 0) {
     name_piece piece = next_name_piece(text, n);

@@ -69,6 +69,10 @@ void put_char(int c);
 // One byte written as its glyph at the cursor, never acted on as a control
 // (a name's bytes, whatever they hold).
 void put_glyph(uint8_t c);
+// The n bytes at text, each as its own glyph, whatever they form (a
+// value's bytes: one cell each, so the columns after them hold), then
+// blanks up to width cells.
+void put_glyphs(const char* text, size_t n, size_t width = 0);
 // The n bytes of a name at the cursor, as %s shows them: each character of
 // valid UTF-8 as itself (on the full screen its code page 437 code, or "?"
 // where code page 437 has none), every other byte as its glyph.

@@ -18,10 +18,13 @@ constexpr int line_width = status_column + status_width;
 
 // A line without a status text ends early; it is padded to the full width
 // so that its row keeps nothing of the line the page showed there before.
+// Its bytes show one glyph each, so the status keeps its column whatever
+// bytes the value holds.
 void print_line(int window, uint8_t attribute) {
   set_text_attribute(attribute);
   move_cursor(line_column, window - screens.editor_top + first_line_row);
-  print_at_cursor("%-*.*s", line_width, window_line_size - 1, screens.window_lines[window]);
+  const char* line = screens.window_lines[window];
+  put_glyphs(line, strnlen(line, window_line_size - 1), line_width);
 }
 
 void show_bar() { print_line(screens.editor_selection, selection_bar_attribute); }
