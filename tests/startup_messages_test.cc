@@ -177,4 +177,35 @@ TEST_F(StartupRun, WindowsDeviceNamesAreRefusedWithTheirReason) {
   EXPECT_EQ(snapshot(), before);
 }
 
+// A name far too long for any slot is shortened in the middle in the
+// message that names it, at the start of a character, so the reason and
+// the line's end are printed whole.
+TEST_F(StartupRun, AVeryLongNameIsShortenedInTheMiddleOfItsMessage) {
+  put_default_files();
+  std::string path;
+  for (int i = 0; i < 22; ++i) path += std::string(200, static_cast<char>('a' + i)) + "/";
+  path += "x-wind-crossing";
+  ASSERT_EQ(path.size(), 4437u);
+  path = std::string(10, 'p') + path;  // 4,447 characters
+  std::string euros;                   // 3 bytes a character
+  for (int i = 0; i < 1000; ++i) euros += "\u20AC";
+  auto shortened = [](const std::string& name, size_t head, size_t tail) {
+    return name.substr(0, head) + "..." + name.substr(name.size() - tail);
+  };
+  const std::string shown = shortened(path, 250, 250), shown_euros = shortened(euros, 249, 249);
+  const struct {
+    std::vector<std::string> args;
+    std::string output;
+  } runs[] = {
+      {{"-d", path}, "\n" + shown + ": name too long for a target mode (34 characters at most).\n"},
+      {{"-d", euros}, "\n" + shown_euros + ": name too long for a target mode (34 characters at most).\n"},
+      {{"-d", "-t", path}, "\n" + shown + ": name too long for a template (34 characters at most).\n"},
+      {{"--show", path}, "\nCannot show " + shown + ": no such file.\n"},
+      {{"--diff", "mode1.mod", path}, "\nCannot compare " + shown + ": no such file.\n"},
+  };
+  setenv("LC_ALL", "C.UTF-8", 1);
+  for (const auto& r : runs) EXPECT_EQ(korvalen(r.args).output, r.output) << r.args[1];
+  unsetenv("LC_ALL");
+}
+
 }  // namespace

@@ -30,6 +30,22 @@ void format_one(char* out, size_t size, const char* directive, int stars, const 
     std::snprintf(out, size, directive, value);
 }
 
+bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The first and last bytes of the n bytes at text, "..." between, in out.
+void shorten_in_middle(const char* text, size_t n, char (&out)[2 * shortened_text_end + 4]) {
+  size_t head = shortened_text_end, tail = n - shortened_text_end;
+  while (head > 0 && continues_character(text[head])) --head;
+  while (tail < n && continues_character(text[tail])) ++tail;
+  char* at = out;
+  std::memcpy(at, text, head);
+  at += head;
+  std::memcpy(at, "...", 3);
+  at += 3;
+  std::memcpy(at, text + tail, n - tail);
+  at[n - tail] = '\0';
+}
+
 }  // namespace
 
 void format_for_console(const char* format, va_list args, void (*emit)(const char*, size_t, bool)) {
@@ -51,17 +67,22 @@ void format_for_console(const char* format, va_list args, void (*emit)(const cha
     int stars = 0, star[2] = {0, 0};
     while (*p && std::strchr("-+ #0", *p)) ++p;
     auto number = [&] {
+      int value = 0;
       if (*p == '*') {
-        if (stars < 2) star[stars++] = va_arg(ap, int);
+        value = va_arg(ap, int);
+        if (stars < 2) star[stars++] = value;
         ++p;
       } else {
-        while (*p >= '0' && *p <= '9') ++p;
+        for (; *p >= '0' && *p <= '9'; ++p)
+          if (value < 100000) value = value * 10 + (*p - '0');
       }
+      return value;
     };
     number();
+    int precision = -1;  // none: a %s text runs to its end
     if (*p == '.') {
       ++p;
-      number();
+      precision = number();
     }
     int longs = 0;
     bool size_t_arg = false;
@@ -85,7 +106,14 @@ void format_for_console(const char* format, va_list args, void (*emit)(const cha
     switch (conversion) {
       case 's': {
         const char* text = va_arg(ap, const char*);
-        format_one(piece, sizeof piece, directive, stars, star, text ? text : "");
+        if (!text) text = "";
+        size_t n = precision >= 0 ? strnlen(text, static_cast<size_t>(precision)) : std::strlen(text);
+        char shortened[2 * shortened_text_end + 4];
+        if (n > longest_whole_text) {
+          shorten_in_middle(text, n, shortened);
+          text = shortened;
+        }
+        format_one(piece, sizeof piece, directive, stars, star, text);
         from_text = true;
         break;
       }

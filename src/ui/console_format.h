@@ -11,6 +11,13 @@
 // Longest output of one call; the rest is dropped.
 constexpr int console_format_limit = 2048;
 
+// A %s text longer than this (a path far too long for any slot) shows its
+// first and its last shortened_text_end bytes with "..." between, each cut
+// at the start of a character, so that the message's reason and line end
+// are never dropped for it.
+constexpr size_t longest_whole_text = 500;
+constexpr size_t shortened_text_end = 250;
+
 // Emits the formatted output in order: the format's own bytes one at a
 // time, and the whole text of each %s conversion at once (from_text true).
 // Conversions: s, c, d, i, u, x, X, o and %%, with flags, width and
