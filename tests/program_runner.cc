@@ -98,6 +98,7 @@ program_run run_program(const std::string& program, const std::vector<std::strin
     return run;
   }
   int null_fd = options.null_input ? open("/dev/null", O_RDONLY) : -1;
+  int file_fd = options.output_file.empty() ? -1 : open(options.output_file.c_str(), O_WRONLY);
 
   // A program that stops reading early must not end the tests with SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
@@ -105,12 +106,13 @@ program_run run_program(const std::string& program, const std::vector<std::strin
   pid_t pid = fork();
   if (pid == 0) {
     start_child(program.c_str(), argv.data(), options.dir.c_str(),
-                options.null_input ? null_fd : in_pipe[0], out_pipe[1], err_pipe[1]);
+                options.null_input ? null_fd : in_pipe[0], file_fd >= 0 ? file_fd : out_pipe[1], err_pipe[1]);
   }
   close(in_pipe[0]);
   close(out_pipe[1]);
   close(err_pipe[1]);
   if (null_fd >= 0) close(null_fd);
+  if (file_fd >= 0) close(file_fd);
   if (pid < 0) {
     for (int fd : {in_pipe[1], out_pipe[0], err_pipe[0]}) close(fd);
     return run;
@@ -129,7 +131,10 @@ program_run run_program(const std::string& program, const std::vector<std::strin
 
 program_run run_korvalen_binary(const std::vector<std::string>& args, const run_options& options) {
   if (!testing_windows_build()) return run_program(KORVALEN_BINARY, args, options);
-  std::vector<std::string> wine_args{"--retry", std::getenv("KORVALEN_WINE_PROGRAM")};
+  // A retried run's output is held in a file of its own, so output meant
+  // for a file of the test's goes there directly.
+  std::vector<std::string> wine_args{std::getenv("KORVALEN_WINE_PROGRAM")};
+  if (options.output_file.empty()) wine_args.insert(wine_args.begin(), "--retry");
   wine_args.insert(wine_args.end(), args.begin(), args.end());
   return run_program(KORVALEN_SOURCE_DIR "/tests/wine/run", wine_args, options);
 }

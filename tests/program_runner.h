@@ -18,6 +18,7 @@ struct run_options {
   std::string input;        // bytes on the standard input pipe, then its end
   bool null_input = false;  // standard input from /dev/null instead of a pipe
   std::string dir;          // working directory; empty: the current one
+  std::string output_file;  // standard output into this file (/dev/full) instead of a pipe
   std::string argv0;        // argument 0; empty: the binary's path
   int time_limit_seconds = 20;
 };

@@ -187,6 +187,39 @@ TEST_F(ShowCommand, ValueBytesShowOneGlyphEach) {
   }
 }
 
+// Output that could not be written (a full disk) is not success: the
+// commands whose output is all they do say so on standard error and end
+// with status 2, as cmp and diff do; a batch run clones all the same.
+TEST_F(ShowCommand, LostOutputIsToldAndEndsWithStatusTwo) {
+  put_default_files();
+  put("a.mod", sample_mode());
+  const std::string told = "Korvalen: standard output could not be written: what it was to show is lost.\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string errors;
+  } runs[] = {
+      {{"--show", "a.mod"}, 2, told},
+      {{"--show", "gone.mod"}, 2, told},
+      {{"--diff", "a.mod", "mode1.mod"}, 2, told},
+      {{"--diff", "a.mod", "gone.mod"}, 2, told},
+      {{"--diff", "a.mod", "a.mod"}, 0, ""},  // the same: nothing to show, nothing lost
+      {{"--help"}, 2, told},
+      {{"--version"}, 2, told},
+      {{"-h"}, 2, told},
+  };
+  const run_options to_full_disk{.dir = dir, .output_file = "/dev/full"};
+  for (const auto& r : runs) {
+    program_run run = run_korvalen_binary(r.args, to_full_disk);
+    EXPECT_EQ(run.status, r.status) << r.args[0] << " " << (r.args.size() > 1 ? r.args.back() : "");
+    EXPECT_EQ(run.errors, r.errors) << r.args[0];
+  }
+  program_run batch = run_korvalen_binary({"-d", "a.mod"}, to_full_disk);
+  EXPECT_EQ(batch.status, 0);
+  EXPECT_EQ(batch.errors, "");
+  EXPECT_NE(read_file(dir + "/a.mod"), sample_mode()) << "the batch run's clone was stopped";
+}
+
 // What stands under a name without being an ordinary file is named as such.
 TEST_F(ShowCommand, ADirectoryLinkOrFifoIsNamedAsNoOrdinaryFile) {
   put("a.mod", sample_mode());

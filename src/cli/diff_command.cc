@@ -10,7 +10,7 @@
 #include "core/directory_search.h"
 #include "core/program_state.h"
 #include "ui/console.h"
-#include "ui/program_exit.h"
+#include "ui/plain_stream.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void refuse_second_match(const char* name) {
     print_at_cursor("%s", matches[i].c_str());
   }
   print_at_cursor("; name one.\n");
-  end_program(trouble);
+  end_program_unless_output_lost(trouble);
 }
 
 // Reads the mode file name reaches; ends the run with status 2 when it
@@ -38,17 +38,17 @@ void refuse_second_match(const char* name) {
 void read_mode(const char* name, file_bytes& bytes) {
   if (!find_named_file(name)) {
     print_at_cursor("\nCannot compare %s: %s.\n", name, why_not_found(name));
-    end_program(trouble);
+    end_program_unless_output_lost(trouble);
   }
   refuse_second_match(name);
   if (found_file.size != mode_size) {
     print_at_cursor("\nCannot compare %s: %lu bytes, not a 518-byte mode file.\n", found_file.path,
                     static_cast<unsigned long>(found_file.size));
-    end_program(trouble);
+    end_program_unless_output_lost(trouble);
   }
   if (!read_found_file(bytes)) {
     print_at_cursor("\nCannot compare %s: it cannot be read.\n", found_file.path);
-    end_program(trouble);
+    end_program_unless_output_lost(trouble);
   }
 }
 
@@ -57,10 +57,10 @@ void read_mode(const char* name, file_bytes& bytes) {
 void run_diff(int count, char** names) {
   if (count != 2) {
     print_at_cursor("\n--diff compares two mode files: korvalen --diff A B\n");
-    end_program(trouble);
+    end_program_unless_output_lost(trouble);
   }
   file_bytes a, b;
   read_mode(names[0], a);
   read_mode(names[1], b);
-  end_program(print_image_changes(a.data, b.data, "") ? different : same);
+  end_program_unless_output_lost(print_image_changes(a.data, b.data, "") ? different : same);
 }

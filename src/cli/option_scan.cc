@@ -17,6 +17,7 @@
 #include "core/slot_text.h"
 #include "core/version.h"
 #include "ui/console.h"
+#include "ui/plain_stream.h"
 #include "ui/program_exit.h"
 
 namespace {
@@ -33,7 +34,7 @@ char option_letter(const char* arg) {
 
 [[noreturn]] void show_help_and_stop(const char* argv0) {
   show_help_screen(argv0);
-  end_program(0);
+  end_program_unless_output_lost(0);
 }
 
 // The name after -t or -s: present and not beginning with "-".
@@ -124,7 +125,7 @@ void scan_arguments(int argc, char** argv) {
     if (std::strcmp(arg, "--help") == 0) {
       print_help_text(argv[0]);
       print_long_options();
-      end_program(0);
+      end_program_unless_output_lost(0);
     }
     if (std::strcmp(arg, "--dry-run") == 0) {
       program.menu_enabled = 0;
@@ -132,7 +133,7 @@ void scan_arguments(int argc, char** argv) {
     }
     if (std::strcmp(arg, "--version") == 0) {
       print_at_cursor("Korvalen %s\n", program_version);
-      end_program(0);
+      end_program_unless_output_lost(0);
     }
     switch (option_letter(arg)) {
       case 'h':

@@ -12,7 +12,7 @@
 #include "core/program_state.h"
 #include "core/template_windows.h"
 #include "ui/console.h"
-#include "ui/program_exit.h"
+#include "ui/plain_stream.h"
 
 namespace {
 
@@ -84,5 +84,5 @@ void run_show(int count, char** names) {
     if (!found) print_at_cursor("\nCannot show %s: %s.\n", names[i], why_not_found(names[i]));
     for (; found; found = pattern && find_next_file()) show_found_file();
   }
-  end_program(0);
+  end_program_unless_output_lost(0);
 }

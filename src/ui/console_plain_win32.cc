@@ -1,11 +1,12 @@
-// The plain stream's ends on Windows: standard output in binary mode, so
-// that what a batch run writes into a pipe or a file is byte for byte what a
-// Linux build writes; on a console the same text goes out as UTF-16 glyphs.
-// Keys come one at a time: from a console as key events, decoded as the
-// full screen decodes them; from a pipe or a file as single bytes. While a
-// key is awaited on a console, Ctrl-C, Ctrl-Break and closing the window end
-// the line and the run with status 0. On a console window of its own the
-// program ends with the closing prompt and a key (closing_pause.h).
+// The plain stream's ends on Windows: standard output and error in binary
+// mode, so that what a batch run writes into a pipe or a file is byte for
+// byte what a Linux build writes; on a console the same text goes out as
+// UTF-16 glyphs. Keys come one at a time: from a console as key events,
+// decoded as the full screen decodes them; from a pipe or a file as single
+// bytes. While a key is awaited on a console, Ctrl-C, Ctrl-Break and
+// closing the window end the line and the run with status 0. On a console
+// window of its own the program ends with the closing prompt and a key
+// (closing_pause.h).
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -32,10 +33,11 @@ HANDLE output_handle() { return GetStdHandle(STD_OUTPUT_HANDLE); }
 HANDLE input_handle() { return GetStdHandle(STD_INPUT_HANDLE); }
 HANDLE error_handle() { return GetStdHandle(STD_ERROR_HANDLE); }
 
-// Both standard streams binary, once, before the first byte moves.
+// The standard streams binary, once, before the first byte moves.
 void set_binary_streams() {
   static const bool done = [] {
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     _setmode(_fileno(stdin), _O_BINARY);
     return true;
   }();
@@ -102,9 +104,10 @@ void write_standard_output(const std::string& text) {
   write_console(output_handle(), text);
 }
 
-// Written only while a question is shown on the console, which standard
-// error then is.
+// Written while a question is shown on the console, which standard error
+// then is, and to say that standard output was lost.
 void write_standard_error(const std::string& text) {
+  set_binary_streams();
   if (is_console(error_handle()))
     write_console(error_handle(), text);
   else

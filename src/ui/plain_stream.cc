@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <string>
 
+#include "ui/console.h"
 #include "ui/console_platform.h"
 #include "ui/cp437.h"
+#include "ui/program_exit.h"
 
 namespace {
 
@@ -76,4 +78,13 @@ void end_plain_line() {
 console_backend* plain_stream_backend() {
   static plain_stream stream;
   return &stream;
+}
+
+void end_program_unless_output_lost(int status) {
+  present_console();
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    write_standard_error("Korvalen: standard output could not be written: what it was to show is lost.\n");
+    status = 2;
+  }
+  end_program(status);
 }

@@ -13,3 +13,10 @@ console_backend* plain_stream_backend();
 // (the terminal gives the cursor back in the first column of that row) and
 // before the shell's prompt follows the run's last message.
 void end_plain_line();
+
+// For the commands whose output is all they do (--show, --diff, the usage
+// text, --version): ends the program with status, or, when some of what
+// was written to standard output could not be written (a full disk, a
+// file that may grow no further, a reader gone), says so on standard error
+// and ends it with status 2.
+[[noreturn]] void end_program_unless_output_lost(int status);
