@@ -65,8 +65,41 @@ TEST(ConsoleKeyEvent, EventsToKeys) {
   for (const row& r : table) {
     SCOPED_TRACE(testing::Message() << "vk " << r.event.virtual_key << " char " << r.event.character
                                     << " down " << r.event.key_down);
-    console_keys got = decode_console_key_event(r.event);
+    char16_t high_half = 0;
+    console_keys got = decode_console_key_event(r.event, high_half);
     EXPECT_EQ(std::vector<int>(got.keys, got.keys + got.count), r.want);
+  }
+}
+
+// A character beyond U+FFFF arrives as two events, the halves of a
+// surrogate pair (key-up events between them); together they give its
+// UTF-8 bytes. A half without its other gives nothing, and does not eat
+// the key that follows it.
+TEST(ConsoleKeyEvent, SurrogatePairsJoin) {
+  const console_key_event high{0, 0, 0xD83D, true}, low{0, 0, 0xDE00, true};  // U+1F600
+  const console_key_event high_up{0, 0, 0xD83D, false}, low_up{0, 0, 0xDE00, false};
+  const console_key_event b{'B', 0x30, 'b', true}, esc{0x1B, 0x01, 27, true};
+  struct {
+    const char* what;
+    std::vector<console_key_event> events;
+    std::vector<int> want;
+  } cases[] = {
+      {"a pair", {high, low}, {0xF0, 0x9F, 0x98, 0x80}},
+      {"a pair with its key-up events", {high, high_up, low, low_up}, {0xF0, 0x9F, 0x98, 0x80}},
+      {"a low half alone", {low, b}, {'b'}},
+      {"a high half, then another key", {high, b, low}, {'b'}},
+      {"a high half, then ESC", {high, esc, low}, {27}},
+      {"two high halves, then the low", {high, high, low}, {0xF0, 0x9F, 0x98, 0x80}},
+      {"the largest character", {{0, 0, 0xDBFF, true}, {0, 0, 0xDFFF, true}}, {0xF4, 0x8F, 0xBF, 0xBF}},
+  };
+  for (const auto& c : cases) {
+    char16_t high_half = 0;
+    std::vector<int> got;
+    for (const console_key_event& e : c.events) {
+      console_keys keys = decode_console_key_event(e, high_half);
+      got.insert(got.end(), keys.keys, keys.keys + keys.count);
+    }
+    EXPECT_EQ(got, c.want) << c.what;
   }
 }
 

@@ -10,6 +10,7 @@ namespace {
 
 console_keys held{{}, 0};
 int next_held = 0;
+char16_t high_half = 0;  // the first half of a surrogate pair, until the second
 
 }  // namespace
 
@@ -30,7 +31,8 @@ int next_console_key(HANDLE input, bool wait, void (*on_other)(const INPUT_RECOR
     }
     const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
     held = decode_console_key_event(
-        {k.wVirtualKeyCode, k.wVirtualScanCode, static_cast<uint16_t>(k.uChar.UnicodeChar), k.bKeyDown != 0});
+        {k.wVirtualKeyCode, k.wVirtualScanCode, static_cast<uint16_t>(k.uChar.UnicodeChar), k.bKeyDown != 0},
+        high_half);
     next_held = 0;
   }
 }

@@ -59,21 +59,35 @@ int extended_scan(uint16_t vk) {
   return 0;
 }
 
+bool is_high_half(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool is_low_half(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 }  // namespace
 
-console_keys decode_console_key_event(const console_key_event& event) {
+console_keys decode_console_key_event(const console_key_event& event, char16_t& high_half) {
   console_keys out{{}, 0};
   auto one = [&out](int key) {
     out.keys[out.count++] = key;
     return out;
   };
   if (!event.key_down || modifier_only(event.virtual_key)) return out;
+  char16_t high = high_half;
+  high_half = 0;
   if (event.virtual_key == vk_escape) return one(key_escape);
   if (event.virtual_key == vk_back) return one(key_backspace);
   if (event.virtual_key == vk_return) return one(key_enter);
   if (int scan = extended_scan(event.virtual_key)) return one(extended_key(scan));
   char16_t c = event.character;
-  if (c == 0 || (c >= 0xD800 && c <= 0xDFFF)) return out;
-  for (char byte : utf8_of(c)) out.keys[out.count++] = static_cast<uint8_t>(byte);
+  char32_t character = c;
+  if (is_high_half(c)) {
+    high_half = c;
+    return out;
+  }
+  if (is_low_half(c)) {
+    if (!high) return out;
+    character = 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (c - 0xDC00);
+  }
+  if (character == 0) return out;
+  for (char byte : utf8_of(character)) out.keys[out.count++] = static_cast<uint8_t>(byte);
   return out;
 }

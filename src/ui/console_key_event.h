@@ -3,9 +3,11 @@
 // editing and function keys become key_extended | scan code, ESC is 27
 // whatever the character field holds, Backspace 8 and Enter 13, and any other
 // key its character: ASCII as it is, any other character as its UTF-8 bytes,
-// one key each, as a UTF-8 terminal sends them. Key-up events, modifier keys
-// alone, keys that type nothing and halves of a surrogate pair give no key.
-// Pure: no console.
+// one key each, as a UTF-8 terminal sends them. A character beyond U+FFFF
+// comes as two key events, the halves of a surrogate pair: the first is
+// held until the second, which gives the character's four bytes. Key-up
+// events, modifier keys alone, keys that type nothing and a half without
+// its other give no key. Pure: no console; the held half is the caller's.
 #pragma once
 
 #include <cstdint>
@@ -22,4 +24,6 @@ struct console_keys {
   int count;
 };
 
-console_keys decode_console_key_event(const console_key_event& event);
+// high_half: the first half of a pair held from the events before (0 for
+// none), updated.
+console_keys decode_console_key_event(const console_key_event& event, char16_t& high_half);

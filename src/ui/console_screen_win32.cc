@@ -118,13 +118,16 @@ void console_screen::show_notice(int columns, int rows) {
   DWORD all = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
   FillConsoleOutputCharacterW(own_buffer, L' ', all, {0, 0}, &done);
   FillConsoleOutputAttribute(own_buffer, plain_text_attribute, all, {0, 0}, &done);
+  // The cursor is left after the notice's text, as a terminal leaves it.
+  COORD after = origin;
   for (int line = 0; line < size_notice_lines; ++line) {
     std::string text = size_notice_line(line, columns, rows);
     std::wstring wide(text.begin(), text.end());
     COORD at{origin.X, static_cast<SHORT>(origin.Y + line)};
     WriteConsoleOutputCharacterW(own_buffer, wide.data(), static_cast<DWORD>(wide.size()), at, &done);
+    after = {static_cast<SHORT>(at.X + wide.size()), at.Y};
   }
-  SetConsoleCursorPosition(own_buffer, origin);
+  SetConsoleCursorPosition(own_buffer, after);
 }
 
 // Writes count cells of one row, the first at cell index first.

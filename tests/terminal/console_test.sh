@@ -83,6 +83,8 @@ term_screen | grep -qE "key (91|50|51|126) " && fail "pieces of an unknown seque
 term_resize 60 20
 wait_for "needs a terminal of 80 columns and 25 rows" || fail "no size notice"
 wait_for "Enlarge it to go on, or press Ctrl-C to quit." || fail "the notice does not say how to go on"
+# The cursor stands after the notice's text, as on Windows.
+[ "$(term_cursor)" = "45,2" ] || fail "the cursor under the notice stands at $(term_cursor), not after its text"
 term_keys b  # unseen, so dropped
 term_resize 80 25
 wait_for "Key echo" || fail "not drawn again after growing"

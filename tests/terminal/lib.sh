@@ -9,6 +9,7 @@
 #                                      # exit status lands in $TT/exit
 #   term_keys KEY...                   # tmux send-keys (names like Up, F1, C-c)
 #   term_screen / term_screen_attrs    # capture-pane -p (with -e: attributes)
+#   term_cursor                        # where the cursor stands: "col,row" from 0
 #   wait_for "text" [seconds]          # until the screen holds the text (10 s)
 #   wait_gone "text" [seconds]         # until it no longer does
 #   wait_for_line "text" [seconds]     # until a whole line is the text
@@ -77,6 +78,7 @@ term_run() {
 term_keys() { tm send-keys -t t "$@"; }
 term_screen() { tm capture-pane -p -t t; }
 term_screen_attrs() { tm capture-pane -p -e -t t; }
+term_cursor() { tm display-message -p -t t '#{cursor_x},#{cursor_y}'; }
 term_resize() { tm resize-window -t t -x "$1" -y "$2"; }
 term_pid() { tm display-message -p -t t '#{pane_pid}'; }
 

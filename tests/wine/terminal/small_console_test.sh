@@ -1,6 +1,7 @@
 # korvalen.exe under wine in a console smaller than 80x25: the size notice
 # stands in place of the menu, with the console's size, and keys typed
-# meanwhile (a menu item, ESC) are dropped, as on Linux. Wine's console in a
+# meanwhile (a menu item, ESC) are dropped, and the cursor stands after the
+# notice's text, as on Linux. Wine's console in a
 # terminal sends no size event when the pane grows, so the redraw on growth
 # is left untested here.
 # Run as: small_console_test.sh BUILD_DIR SOURCE_DIR (the Windows build's folder).
@@ -16,6 +17,9 @@ term_run "cd $TT && $korvalen"
 wait_for_line "Korvalen needs a terminal of 80 columns and 25 rows." 20 || fail "no size notice"
 wait_for_line "This one has 70 columns and 20 rows." || fail "the notice does not give the console's size"
 wait_for_line "Enlarge it to go on, or press Ctrl-C to quit." || fail "the notice does not say how to go on"
+# The cursor stands after the notice's text, as on Linux.
+sleep 0.5
+[ "$(term_cursor)" = "45,2" ] || fail "the cursor under the notice stands at $(term_cursor), not after its text"
 term_keys 1
 term_keys Escape
 sleep 1
