@@ -128,6 +128,13 @@ void terminal_screen::draw_cell(int index, console_cell c) {
 
 void terminal_screen::present(const console_cell* cells, int col, int row) {
   if (!screen) return;
+  // Resized while no key was awaited: drawn whole for the new size now, not
+  // only when the key loop takes the signal.
+  if (take_noted_resize()) {
+    follow_terminal_size();
+    shown.forget();
+    notice_shown = false;
+  }
   last_cells = cells;
   last_col = col;
   last_row = row;

@@ -12,6 +12,7 @@
 namespace {
 
 int wake_pipe[2] = {-1, -1};
+volatile sig_atomic_t resize_noted = 0;
 termios saved_modes;
 char restore_text[256];
 size_t restore_length = 0;
@@ -25,6 +26,7 @@ const int fatal_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 void note_signal(int sig) {
   int saved_errno = errno;
+  if (sig == SIGWINCH) resize_noted = 1;
   unsigned char byte = static_cast<unsigned char>(sig);
   ssize_t ignored = write(wake_pipe[1], &byte, 1);
   (void)ignored;
@@ -64,6 +66,12 @@ bool install_terminal_signals(const termios& saved, const char* restore) {
 }
 
 int terminal_signal_fd() { return wake_pipe[0]; }
+
+bool take_noted_resize() {
+  if (!resize_noted) return false;
+  resize_noted = 0;
+  return true;
+}
 
 int take_terminal_signal() {
   unsigned char byte;

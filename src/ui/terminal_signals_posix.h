@@ -16,6 +16,12 @@ int terminal_signal_fd();
 // The next noted signal number, 0 when none is left.
 int take_terminal_signal();
 
+// True when a resize was noted since the last call. A screen presented
+// while no key is awaited (item 8 shows its lines as the files are done)
+// follows the new size at once with it; the resize stays noted on the
+// self-pipe for the key loop as well.
+bool take_noted_resize();
+
 // Stops the process as the stop key does (the caller has given the terminal
 // back first) and returns once it is continued.
 void stop_until_continued();
