@@ -138,16 +138,20 @@ void print_at_cursor(const char* format, ...) {
   format_for_console(format, args, [](const char* bytes, size_t n, bool from_text) {
     if (from_text)
       put_name(bytes, n);
+    else if (!current()->full_screen())
+      current()->write_text_run(bytes, n);
     else
       for (size_t i = 0; i < n; ++i) put_char(static_cast<uint8_t>(bytes[i]));
   });
   va_end(args);
+  current()->end_of_text();
 }
 
 void put_glyph(uint8_t ch) {
   console_backend* b = current();
   if (!b->full_screen()) {
     b->write_glyph(ch);
+    b->end_of_text();
     return;
   }
   cell_at(win_left + cursor_x - 1, win_top + cursor_y - 1) = {ch, attribute};
@@ -159,8 +163,20 @@ void put_glyphs(const char* text, size_t n, size_t width) {
   for (size_t i = n; i < width; ++i) put_glyph(' ');
 }
 
+// On the plain stream a run of printable ASCII goes out as it stands, as
+// each of its characters would.
 void put_name(const char* text, size_t n) {
+  console_backend* b = current();
+  bool plain = !b->full_screen();
   while (n > 0) {
+    size_t printable = 0;
+    while (plain && printable < n && text[printable] >= 32 && text[printable] <= 126) ++printable;
+    if (printable > 0) {
+      b->write_text_run(text, printable);
+      text += printable;
+      n -= printable;
+      continue;
+    }
     name_piece piece = next_name_piece(text, n);
     text += piece.length;
     n -= static_cast<size_t>(piece.length);
@@ -171,6 +187,7 @@ void put_name(const char* text, size_t n) {
     else
       current()->write_character(piece.character);
   }
+  b->end_of_text();
 }
 
 void put_char(int c) {
@@ -179,6 +196,7 @@ void put_char(int c) {
   if (ch == 0) return;
   if (!b->full_screen()) {
     b->write_text(ch);
+    b->end_of_text();
     return;
   }
   switch (ch) {

@@ -4,6 +4,7 @@
 // the headless back end implement it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct console_cell {
@@ -24,10 +25,16 @@ struct console_backend {
   virtual bool full_screen() const = 0;
   // Plain stream output of one byte (10 line break, 13, 8, 7 as they are).
   virtual void write_text(uint8_t c) { (void)c; }
+  // Plain stream output of n bytes, as write_text takes them one by one.
+  virtual void write_text_run(const char* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) write_text(static_cast<uint8_t>(bytes[i]));
+  }
   // Plain stream output of one byte of a name: always its glyph.
   virtual void write_glyph(uint8_t c) { write_text(c); }
   // Plain stream output of one character of a name (never a control).
   virtual void write_character(char32_t c) { (void)c; }
+  // The plain stream: the end of one print, whose text goes out now.
+  virtual void end_of_text() {}
   // The plain stream: from true to false, what is written is shown on the
   // terminal as well when keys come from one that the output does not reach.
   virtual void show_question_on_terminal(bool shown) { (void)shown; }

@@ -55,7 +55,9 @@ void format_for_console(const char* format, va_list args, void (*emit)(const cha
   va_copy(ap, args);
   for (const char* p = format; *p;) {
     if (*p != '%') {
-      out.put(*p++);
+      const char* run = p;
+      while (*p && *p != '%') ++p;
+      out.put_all(run, static_cast<size_t>(p - run), false);
       continue;
     }
     const char* start = p++;
@@ -112,6 +114,9 @@ void format_for_console(const char* format, va_list args, void (*emit)(const cha
         if (n > longest_whole_text) {
           shorten_in_middle(text, n, shortened);
           text = shortened;
+        } else if (length == 2) {  // a plain %s: the text as it stands
+          out.put_all(text, n, true);
+          continue;
         }
         format_one(piece, sizeof piece, directive, stars, star, text);
         from_text = true;

@@ -18,8 +18,9 @@ constexpr int console_format_limit = 2048;
 constexpr size_t longest_whole_text = 500;
 constexpr size_t shortened_text_end = 250;
 
-// Emits the formatted output in order: the format's own bytes one at a
-// time, and the whole text of each %s conversion at once (from_text true).
+// Emits the formatted output in order: the format's own bytes in runs (up
+// to the next conversion), and the whole text of each %s conversion at once
+// (from_text true).
 // Conversions: s, c, d, i, u, x, X, o and %%, with flags, width and
 // precision (also *) and the length modifiers h, l, ll, z; an unknown
 // conversion ends the output.

@@ -94,9 +94,9 @@ bool input_ready() {
 
 }  // namespace
 
-void write_standard_output(const std::string& text) { std::fputs(text.c_str(), stdout); }
+void write_standard_output(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-void write_standard_error(const std::string& text) { std::fputs(text.c_str(), stderr); }
+void write_standard_error(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
 bool standard_stream_is_terminal(int stream) { return isatty(stream) != 0; }
 

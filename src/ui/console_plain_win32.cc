@@ -97,7 +97,7 @@ bool started_by_windows_program() {
 void write_standard_output(const std::string& text) {
   set_binary_streams();
   if (!output_is_console()) {
-    std::fputs(text.c_str(), stdout);
+    std::fwrite(text.data(), 1, text.size(), stdout);
     return;
   }
   std::fflush(stdout);
@@ -111,7 +111,7 @@ void write_standard_error(const std::string& text) {
   if (is_console(error_handle()))
     write_console(error_handle(), text);
   else
-    std::fputs(text.c_str(), stderr);
+    std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 bool standard_stream_is_terminal(int stream) {

@@ -1,9 +1,11 @@
 // The plain stream: every byte turned into something printable, so nothing
 // a file name holds reaches the terminal as a control sequence; glyphs in
-// UTF-8 where the platform's text is UTF-8, else their ASCII stand-ins. While
-// a question is asked with keys from a terminal that standard output does
-// not reach (a file, a pipe), the text goes to standard error as well, so
-// the user sees what awaits a key and what came of it.
+// UTF-8 where the platform's text is UTF-8, else their ASCII stand-ins. The
+// text of one print is gathered and handed to standard output whole, so a
+// line goes out in one piece, and nothing is held past the print that made
+// it. While a question is asked with keys from a terminal that standard
+// output does not reach (a file, a pipe), the text goes to standard error
+// as well, so the user sees what awaits a key and what came of it.
 #include "ui/plain_stream.h"
 
 #include <cstdio>
@@ -19,32 +21,55 @@ namespace {
 bool text_on_line = false;     // the last line holds text
 bool shown_on_error = false;   // a question is shown on standard error too
 bool error_line_open = false;  // its last line there holds text
+std::string gathered;          // the text of the print under way
 
-void out(const std::string& text) {
-  write_standard_output(text);
-  if (!shown_on_error) return;
-  write_standard_error(text);
-  error_line_open = text != "\n";
+void hand_out() {
+  if (gathered.empty()) return;
+  write_standard_output(gathered);
+  if (shown_on_error) {
+    write_standard_error(gathered);
+    error_line_open = gathered.back() != '\n';
+  }
+  gathered.clear();
+}
+
+void track_line(uint8_t c) {
+  if (c == '\n' || c == '\r')
+    text_on_line = false;
+  else if (c != 7)
+    text_on_line = true;
 }
 
 struct plain_stream : console_backend {
   bool full_screen() const override { return false; }
   void write_text(uint8_t c) override {
-    out(plain_stream_text(c, plain_text_in_utf8()));
-    if (c == '\n' || c == '\r')
-      text_on_line = false;
-    else if (c != 7)
-      text_on_line = true;
+    gathered += plain_stream_text(c, plain_text_in_utf8());
+    track_line(c);
+  }
+  void write_text_run(const char* bytes, size_t n) override {
+    for (size_t i = 0; i < n;) {
+      size_t printable = i;
+      while (printable < n && bytes[printable] >= 32 && bytes[printable] <= 126) ++printable;
+      if (printable > i) {
+        gathered.append(bytes + i, printable - i);
+        text_on_line = true;
+        i = printable;
+      } else if (bytes[i++] != 0) {
+        write_text(static_cast<uint8_t>(bytes[i - 1]));
+      }
+    }
   }
   void write_glyph(uint8_t c) override {
-    out(glyph_text(c, plain_text_in_utf8()));
+    gathered += glyph_text(c, plain_text_in_utf8());
     text_on_line = true;
   }
   void write_character(char32_t c) override {
-    out(plain_text_in_utf8() ? utf8_of(c) : std::string(1, cp437_ascii(cp437_code_of(c))));
+    gathered += plain_text_in_utf8() ? utf8_of(c) : std::string(1, cp437_ascii(cp437_code_of(c)));
     text_on_line = true;
   }
+  void end_of_text() override { hand_out(); }
   void show_question_on_terminal(bool shown) override {
+    hand_out();
     if (shown) {
       shown_on_error = standard_stream_is_terminal(0) && !standard_stream_is_terminal(1) &&
                        standard_stream_is_terminal(2);
@@ -53,10 +78,20 @@ struct plain_stream : console_backend {
       shown_on_error = error_line_open = false;
     }
   }
-  void present(const console_cell*, int, int) override { std::fflush(stdout); }
-  int next_key(bool wait) override { return next_plain_key(wait); }
-  void bell() override { write_text(7); }
+  void present(const console_cell*, int, int) override {
+    hand_out();
+    std::fflush(stdout);
+  }
+  int next_key(bool wait) override {
+    hand_out();
+    return next_plain_key(wait);
+  }
+  void bell() override {
+    write_text(7);
+    hand_out();
+  }
   void pause_seconds(int n) override {
+    hand_out();
     std::fflush(stdout);
     sleep_seconds(n);
   }
@@ -69,6 +104,7 @@ struct plain_stream : console_backend {
 }  // namespace
 
 void end_plain_line() {
+  hand_out();
   if (!text_on_line || !standard_stream_is_terminal(1)) return;
   write_standard_output("\n");
   std::fflush(stdout);
