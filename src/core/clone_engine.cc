@@ -13,9 +13,14 @@
 
 namespace {
 
-// The new image: the old one with every run of selected bytes copied in.
-void merge_images(const uint8_t* old_image, uint8_t* new_image) {
-  std::memcpy(new_image, old_image, mode_size);
+// The runs of selected bytes of the clone mask, found once for each entry.
+struct mask_runs {
+  int16_t start[mode_size / 2 + 1], length[mode_size / 2 + 1];
+  int count = 0;
+};
+
+mask_runs runs_of_mask() {
+  mask_runs runs;
   for (int k = 0; k < mode_size;) {
     if (program.clone_mask[k] != 1) {
       ++k;
@@ -23,8 +28,19 @@ void merge_images(const uint8_t* old_image, uint8_t* new_image) {
     }
     int start = k;
     while (k < mode_size && program.clone_mask[k] == 1) ++k;
-    std::memcpy(new_image + start, program.source_image + start, static_cast<size_t>(k - start));
+    runs.start[runs.count] = static_cast<int16_t>(start);
+    runs.length[runs.count++] = static_cast<int16_t>(k - start);
   }
+  return runs;
+}
+
+mask_runs runs;
+
+// The new image: the old one with every run of selected bytes copied in.
+void merge_images(const uint8_t* old_image, uint8_t* new_image) {
+  std::memcpy(new_image, old_image, mode_size);
+  for (int r = 0; r < runs.count; ++r)
+    std::memcpy(new_image + runs.start[r], program.source_image + runs.start[r], static_cast<size_t>(runs.length[r]));
 }
 
 // The result of one target, with its images when it was read.
@@ -58,6 +74,7 @@ void clone_into_match(clone_report report, clone_writes writes) {
 // A wildcard entry reaches every match; a plain name only the one file it
 // opens, never the case variants beside it.
 void clone_into_pattern(const char* entry, clone_report report, clone_writes writes) {
+  runs = runs_of_mask();
   if (!std::strpbrk(entry, "?*")) {
     if (find_named_file(entry)) clone_into_match(report, writes);
     return;

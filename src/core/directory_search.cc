@@ -44,11 +44,29 @@ void list_in_order(const char* dir, const char* bare) {
   kept.dir = dir;
   kept.pattern = bare;
   list_matching_files(dir, bare, kept.files);
+  // Sorted by each name's first eight bytes as one number, then by the
+  // whole name where those are the same: the byte order, found quickly.
+  struct keyed {
+    uint64_t head;
+    uint32_t k;
+  };
+  std::vector<keyed> keys;
+  keys.reserve(kept.files.count());
+  for (size_t k = 0; k < kept.files.count(); ++k) {
+    const char* name = kept.files.name(k);
+    size_t n = std::strlen(name);
+    if (n >= found_name_slot) continue;
+    uint64_t head = 0;
+    for (size_t i = 0; i < 8; ++i) head = head << 8 | (i < n ? static_cast<uint8_t>(name[i]) : 0);
+    keys.push_back({head, static_cast<uint32_t>(k)});
+  }
+  std::sort(keys.begin(), keys.end(), [](const keyed& a, const keyed& b) {
+    if (a.head != b.head) return a.head < b.head;
+    return std::strcmp(kept.files.name(a.k), kept.files.name(b.k)) < 0;
+  });
   kept.order.clear();
-  for (size_t k = 0; k < kept.files.count(); ++k)
-    if (std::strlen(kept.files.name(k)) < found_name_slot) kept.order.push_back(static_cast<uint32_t>(k));
-  std::sort(kept.order.begin(), kept.order.end(),
-            [](uint32_t a, uint32_t b) { return std::strcmp(kept.files.name(a), kept.files.name(b)) < 0; });
+  kept.order.reserve(keys.size());
+  for (const keyed& key : keys) kept.order.push_back(key.k);
 }
 
 // The size of the match at path, from the listing or looked up.
@@ -80,12 +98,15 @@ bool find_next_file() {
   while (next_match < kept.order.size()) {
     uint32_t k = kept.order[next_match++];
     const char* name = kept.files.name(k);
+    size_t prefix_length = std::strlen(search_prefix), name_length = std::strlen(name);
+    if (prefix_length + name_length >= found_path_slot) continue;
     char path[found_path_slot];
-    if (!copy_to_slot(path, search_prefix) || !append_to_slot(path, name)) continue;
+    std::memcpy(path, search_prefix, prefix_length);
+    std::memcpy(path + prefix_length, name, name_length + 1);
     uint64_t size = 0;
     if (sizes_asked == file_sizes::wanted && !size_of_match(k, path, &size)) continue;
-    std::memcpy(found_file.path, path, sizeof path);
-    copy_to_slot(found_file.name, name);
+    std::memcpy(found_file.path, path, prefix_length + name_length + 1);
+    std::memcpy(found_file.name, name, name_length + 1);
     found_file.size = size_32(size);
     return true;
   }
