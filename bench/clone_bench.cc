@@ -1,115 +1,188 @@
-// Times the clone engine against the least work its job takes.
+// Times the batch run against the least work its job takes, as whole
+// processes, side by side.
 //
 // Build and run (Release recommended):
-//   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVALEN_BENCH=ON
-//   ninja -C build-bench korvalen_clone_bench
-//   build-bench/bench/korvalen_clone_bench [targets] [rounds]
+//   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVALEN_BENCH=ON -DKORVALEN_TESTS=OFF
+//   ninja -C build-bench korvalen korvalen_clone_bench
+//   build-bench/bench/korvalen_clone_bench [rounds] [targets...]
 //
-// It makes a scratch directory of target mode files (5,000 by default) and,
-// round after round, times (a) clone_into_pattern("*.mod") with every
-// template window marked CLONE, its lines going to the captured stream, and
-// (b) the floor: one opendir/readdir pass, then per target one open, one
-// pread of the whole mode, the mask applied in memory, one pwrite of the
-// whole mode and one close. It prints the best and the
-// median of each and the ratio of the engine to the floor.
+// For each number of targets (1,000, 5,000, 20,000 and 100,000 by default)
+// it makes a directory of target mode files, a source mode and a template
+// with every window CLONE on a memory file system (/dev/shm where there is
+// one, else the temporary directory), lets the directory settle as a
+// directory of mode files kept from one flight to the next has, and then,
+// round after round, runs in turn (a) `korvalen -d '*.mod'` with its output
+// in a file, and (b) the least-work program: this program again, which
+// reads the source and the mask, lists the directory once and for each
+// target makes one open, one read of the whole mode, applies the mask, one
+// write of the whole mode at offset 0, one close, and writes the target's
+// line with one write. It prints the median of each and the median of the
+// per-round ratios. Where korvalen keeps an undo journal, the batch run is
+// timed with it (its own state directory on the same file system) and
+// again with --no-undo.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include "core/clone_engine.h"
-#include "core/program_state.h"
-#include "core/template_windows.h"
-#include "headless_console.h"
-#include "ui/clone_lines.h"
 
 namespace {
 
-void least_work() {
-  uint8_t image[mode_size];
+constexpr int mode_size = 518;
+constexpr int template_size = 618;
+
+// The least work: what any program doing this job must do.
+int least_work() {
+  uint8_t source[mode_size], mask[mode_size], image[mode_size];
+  int s = open("mode1.mod", O_RDONLY), t = open("korvalen.mct", O_RDONLY);
+  if (s < 0 || t < 0 || pread(s, source, mode_size, 0) != mode_size || pread(t, mask, mode_size, 0) != mode_size)
+    return 1;
+  close(s);
+  close(t);
+  static const char heading[] = "\nFilename = *.mod\n";
+  if (write(1, heading, sizeof heading - 1) < 0) return 1;
   DIR* d = opendir(".");
   while (dirent* e = readdir(d)) {
-    if (e->d_name[0] == '.') continue;
+    if (e->d_name[0] != 'T') continue;
     int fd = open(e->d_name, O_RDWR);
     if (fd < 0) continue;
-    if (pread(fd, image, mode_size, 0) != mode_size) std::abort();
+    if (pread(fd, image, mode_size, 0) != mode_size) return 1;
     for (int k = 0; k < mode_size; ++k)
-      if (program.clone_mask[k] == 1) image[k] = program.source_image[k];
-    if (pwrite(fd, image, mode_size, 0) != mode_size) std::abort();
+      if (mask[k] == 1) image[k] = source[k];
+    if (pwrite(fd, image, mode_size, 0) != mode_size) return 1;
     close(fd);
+    char line[320];
+    int n = std::snprintf(line, sizeof line, "                             Mode File %s Done!\n", e->d_name);
+    if (write(1, line, static_cast<size_t>(n)) < 0) return 1;
   }
   closedir(d);
+  return 0;
 }
 
-void engine() {
-  clone_into_pattern("*.mod", print_clone_outcome);
-  take_captured_output();
-}
-
-template <typename F>
-double seconds_of(F work) {
+// Runs argv with its output in out_path; the seconds it took.
+double run_seconds(const std::vector<std::string>& argv, const std::string& out_path) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
   auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  pid_t child = fork();
+  if (child == 0) {
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int in = open("/dev/null", O_RDONLY);
+    if (out < 0 || in < 0) _exit(127);
+    dup2(out, 1);
+    dup2(in, 0);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s failed\n", argv[0].c_str());
+    std::exit(1);
+  }
+  return seconds;
 }
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void write_bytes(const char* name, const std::vector<uint8_t>& data) {
+  FILE* f = std::fopen(name, "wb");
+  if (!f || std::fwrite(data.data(), 1, data.size(), f) != data.size()) std::exit(1);
+  std::fclose(f);
+}
+
+// The source mode, a template with every window CLONE and the targets.
+void make_directory(int targets) {
+  std::vector<uint8_t> source(mode_size), templ(template_size, 0), blank(mode_size, 0);
+  for (int k = 0; k < mode_size; ++k) source[k] = static_cast<uint8_t>(k);
+  for (int k = 0; k < mode_size; ++k) templ[k] = 1;
+  for (int w = 0; w < 50; ++w) templ[mode_size + 2 * w] = 1;
+  write_bytes("mode1.mod", source);
+  write_bytes("korvalen.mct", templ);
+  for (int i = 0; i < targets; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "T%06d.MOD", i);
+    write_bytes(name, blank);
+  }
+}
+
+bool keeps_journal(const std::string& program, const std::string& out) {
+  run_seconds({program, "--help"}, out);
+  FILE* f = std::fopen(out.c_str(), "rb");
+  std::string help;
+  char buf[4096];
+  for (size_t n; f && (n = std::fread(buf, 1, sizeof buf, f)) > 0;) help.append(buf, n);
+  if (f) std::fclose(f);
+  return help.find("--no-undo") != std::string::npos;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int targets = argc > 1 ? std::atoi(argv[1]) : 5000;
-  int rounds = argc > 2 ? std::atoi(argv[2]) : 9;
-  if (argc > 3 || targets < 1 || rounds < 1) {
-    std::fprintf(stderr, "usage: %s [targets >= 1] [rounds >= 1]\n", argv[0]);
+  if (argc == 2 && std::strcmp(argv[1], "--least-work") == 0) return least_work();
+  int rounds = argc > 1 ? std::atoi(argv[1]) : 11;
+  std::vector<int> sizes;
+  for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {1000, 5000, 20000, 100000};
+  if (rounds < 1 || std::any_of(sizes.begin(), sizes.end(), [](int n) { return n < 1 || n > 999999; })) {
+    std::fprintf(stderr, "usage: %s [rounds >= 1] [targets...]\n", argv[0]);
     return 2;
   }
-  std::string tmpl = (std::filesystem::temp_directory_path() / "korvalen-bench-XXXXXX").string();
-  if (!mkdtemp(tmpl.data()) || chdir(tmpl.c_str()) != 0) return 1;
+  std::string self = std::filesystem::canonical("/proc/self/exe").string();
+  std::string program = std::filesystem::absolute(KORVALEN_PROGRAM).string();
+  std::filesystem::path memory = std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
+                                                                            : std::filesystem::temp_directory_path();
+  std::string scratch = (memory / "korvalen-bench-XXXXXX").string();
+  if (!mkdtemp(scratch.data())) return 1;
+  std::string out = scratch + "/out.txt", state = scratch + "/state";
+  std::filesystem::create_directory(state);
+  setenv("XDG_STATE_HOME", state.c_str(), 1);
+  bool journal = keeps_journal(program, out);
 
-  reset_program_state();
-  for (int k = 0; k < mode_size; ++k) program.source_image[k] = static_cast<uint8_t>(k);
-  for (int16_t w = 0; w < window_count; ++w) {
-    program.window_flags[w] = 1;
-    apply_window_to_mask(w);
+  std::printf("rounds %d; the batch run's time over the least work's, median of the rounds' ratios\n", rounds);
+  for (int targets : sizes) {
+    std::string dir = scratch + "/t" + std::to_string(targets);
+    std::filesystem::create_directory(dir);
+    if (chdir(dir.c_str()) != 0) return 1;
+    make_directory(targets);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // the directory settles
+    std::vector<std::vector<std::string>> runs = {{program, "-d", "*.mod"}};
+    if (journal) runs.push_back({program, "-d", "--no-undo", "*.mod"});
+    for (const auto& run : runs) {
+      run_seconds(run, out);  // warms the caches
+      run_seconds({self, "--least-work"}, out);
+      std::vector<double> batch, least, ratio;
+      for (int r = 0; r < rounds; ++r) {
+        batch.push_back(run_seconds(run, out));
+        least.push_back(run_seconds({self, "--least-work"}, out));
+        ratio.push_back(batch.back() / least.back());
+        std::filesystem::remove_all(state);
+        std::filesystem::create_directory(state);
+      }
+      std::printf("%7d targets%s: batch run %.1f ms, least work %.1f ms, ratio %.2f\n", targets,
+                  !journal ? "" : run.size() == 3 ? ", journal on " : ", journal off", median(batch) * 1e3,
+                  median(least) * 1e3, median(ratio));
+      std::fflush(stdout);
+    }
+    if (chdir(scratch.c_str()) != 0) return 1;
+    std::filesystem::remove_all(dir);
   }
-  const std::vector<char> blank(mode_size, 0);
-  for (int i = 0; i < targets; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "T%05d.MOD", i);
-    FILE* f = std::fopen(name, "wb");
-    if (!f || std::fwrite(blank.data(), 1, blank.size(), f) != blank.size()) return 1;
-    std::fclose(f);
-  }
-  use_captured_stream();
-
-  engine();  // warm the caches for both
-  std::vector<double> engine_times, floor_times;
-  for (int r = 0; r < rounds; ++r) {
-    engine_times.push_back(seconds_of(engine));
-    floor_times.push_back(seconds_of(least_work));
-  }
-
-  double engine_best = *std::min_element(engine_times.begin(), engine_times.end());
-  double floor_best = *std::min_element(floor_times.begin(), floor_times.end());
-  std::printf("targets %d, rounds %d\n", targets, rounds);
-  std::printf("clone_into_pattern: best %.1f ms, median %.1f ms\n", engine_best * 1e3,
-              median(engine_times) * 1e3);
-  std::printf("least work:         best %.1f ms, median %.1f ms\n", floor_best * 1e3,
-              median(floor_times) * 1e3);
-  std::printf("ratio (best): %.2f, ratio (median): %.2f\n", engine_best / floor_best,
-              median(engine_times) / median(floor_times));
-
-  std::filesystem::remove_all(tmpl);
+  std::filesystem::remove_all(scratch);
   return 0;
 }
