@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The system calls of a batch run, counted by strace: for each target in the
+# current directory one open, one fstat of the open file, one 518-byte read,
+# one 518-byte write at offset 0, one close and the line's one write, and
+# no look at the target's path besides its open; the directory is listed
+# once for the option scan and the clone together.
+#   bash tests/speed/system_calls_test.sh path/to/korvalen
+set -euo pipefail
+program=$(realpath "${1:?usage: $0 korvalen}")
+command -v strace >/dev/null || { echo "strace is needed (scripts/needs strace)" >&2; exit 1; }
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/korvalen-calls-test.XXXXXX")
+trap "rm -rf \"$scratch\"" EXIT
+export XDG_STATE_HOME=$scratch/state
+failures=0
+fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
+
+# A directory of n targets, a source and a template with every window CLONE,
+# settled as a directory kept from one flight to the next is.
+make_directory() {
+  mkdir "$scratch/$1"
+  python3 - "$scratch/$1" "$1" <<'PY'
+import os, sys
+d, n = sys.argv[1], int(sys.argv[2])
+open(os.path.join(d, "mode1.mod"), "wb").write(bytes(k % 256 for k in range(518)))
+open(os.path.join(d, "korvalen.mct"), "wb").write(bytes([1] * 518) + b"\x01\x00" * 50)
+for i in range(n):
+    open(os.path.join(d, "T%05d.MOD" % i), "wb").write(bytes(518))
+PY
+}
+
+# The system calls of the run over directory $1, one name a line.
+calls_of_run() {
+  local undo=()
+  "$program" --help | grep -q -- --no-undo && undo=(--no-undo)
+  (cd "$scratch/$1" && strace -f -s 256 -o "$scratch/trace.$1" "$program" -d "${undo[@]}" 'T*.mod' >"$scratch/out.$1")
+  sed -E 's/^[0-9]+ +//; s/\(.*//' "$scratch/trace.$1" | grep -v '^+++\|^---'
+}
+
+make_directory 300
+make_directory 600
+sleep 2.2  # both settle
+calls_300=$(calls_of_run 300 | wc -l)
+calls_600=$(calls_of_run 600 | wc -l)
+per_target=$(( (calls_600 - calls_300) ))
+# 300 more targets: six calls each, and the listing's reads may take one more.
+if [ "$per_target" -lt $((6 * 300)) ] || [ "$per_target" -gt $((6 * 300 + 2)) ]; then
+  fail "300 more targets took $per_target more system calls, not 6 each"
+fi
+[ "$(grep -c 'Done!' "$scratch/out.600")" = 600 ] || fail "not every target was written"
+
+trace=$scratch/trace.600
+# Each target's path is named by its open alone; the option scan looks at
+# the size of the first match once.
+named=$(grep -c '"T[0-9]*\.MOD"' "$trace" || true)
+[ "$named" = 601 ] || fail "the targets' paths are named $named times, not once each (their opens) and once more"
+opens=$(grep -cE 'openat\(AT_FDCWD, "T[0-9]+\.MOD", O_RDWR\|O_NONBLOCK\|O_NOFOLLOW\|O_CLOEXEC\)' "$trace" || true)
+[ "$opens" = 600 ] || fail "$opens targets opened as they stand (O_NOFOLLOW, O_NONBLOCK), not 600"
+reads=$(grep -cE 'pread64\([0-9]+, .*, 518, 0\) += 518' "$trace" || true)
+writes=$(grep -cE 'pwrite64\(.*, 518, 0\) += 518' "$trace" || true)
+# The source is read whole too.
+[ "$reads" = 601 ] && [ "$writes" = 600 ] || fail "$reads whole reads and $writes whole writes, not 601 and 600"
+lines=$(grep -cE '^([0-9]+ +)?write\(1, ".*Mode File T[0-9]+\.MOD Done!\\n", [0-9]+\)' "$trace" || true)
+[ "$lines" = 600 ] || fail "$lines lines written whole with one write, not 600"
+listings=$(grep -c '^\([0-9]* *\)\?openat(AT_FDCWD, "\.", ' "$trace" || true)
+[ "$listings" = 1 ] || fail "the directory was opened for listing $listings times, not once"
+
+[ "$failures" = 0 ] && echo "system calls: every check passed"
+exit $((failures > 0))
