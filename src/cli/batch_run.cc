@@ -1,11 +1,11 @@
 #include "cli/batch_run.h"
 
-#include "cli/batch_signals.h"
 #include "cli/withheld_clone.h"
 #include "core/clone_engine.h"
 #include "core/program_state.h"
 #include "ui/clone_lines.h"
 #include "ui/console.h"
+#include "ui/ending_signals.h"
 #include "ui/program_exit.h"
 
 namespace {

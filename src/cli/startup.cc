@@ -1,11 +1,11 @@
 #include "cli/startup.h"
 
-#include "cli/batch_signals.h"
 #include "cli/long_commands.h"
 #include "cli/option_scan.h"
 #include "cli/startup_stages.h"
 #include "core/program_state.h"
 #include "core/slot_text.h"
+#include "ui/ending_signals.h"
 
 int run_korvalen(int argc, char** argv) {
   run_looking_command(argc, argv);

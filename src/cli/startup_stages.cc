@@ -4,13 +4,13 @@
 #include "cli/startup_stages.h"
 
 #include "cli/batch_run.h"
-#include "cli/batch_signals.h"
 #include "cli/option_scan.h"
 #include "core/directory_search.h"
 #include "core/mode_files.h"
 #include "core/program_state.h"
 #include "ui/configuration_menu.h"
 #include "ui/console.h"
+#include "ui/ending_signals.h"
 #include "ui/program_exit.h"
 
 namespace {

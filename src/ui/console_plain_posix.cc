@@ -16,8 +16,8 @@
 
 #include "ui/console_platform.h"
 #include "ui/console_posix.h"
+#include "ui/ending_signals_posix.h"
 #include "ui/key_decoder.h"
-#include "ui/signal_actions_posix.h"
 
 namespace {
 

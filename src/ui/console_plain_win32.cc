@@ -17,9 +17,9 @@
 #include <string>
 
 #include "ui/closing_pause.h"
-#include "ui/console_control_win32.h"
 #include "ui/console_platform.h"
 #include "ui/console_win32.h"
+#include "ui/ending_signals_win32.h"
 #include "ui/plain_stream.h"
 
 namespace {

@@ -10,13 +10,13 @@
 
 #include <string>
 
-#include "ui/program_exit.h"
 #include "ui/console.h"
-#include "ui/console_control_win32.h"
 #include "ui/console_platform.h"
 #include "ui/console_win32.h"
 #include "ui/cp437.h"
+#include "ui/ending_signals_win32.h"
 #include "ui/plain_stream.h"
+#include "ui/program_exit.h"
 #include "ui/shown_cells.h"
 #include "ui/size_notice.h"
 

@@ -20,12 +20,12 @@
 #include "ui/console_platform.h"
 #include "ui/console_posix.h"
 #include "ui/cp437.h"
+#include "ui/ending_signals_posix.h"
 #include "ui/key_decoder.h"
 #include "ui/plain_stream.h"
 #include "ui/program_exit.h"
 #include "ui/shown_cells.h"
 #include "ui/size_notice.h"
-#include "ui/terminal_signals_posix.h"
 
 namespace {
 

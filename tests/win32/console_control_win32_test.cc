@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "ui/console_control_win32.h"
+#include "ui/ending_signals_win32.h"
 
 namespace {
 

@@ -1,4 +1,8 @@
-#include "ui/terminal_signals_posix.h"
+// The ending signals on POSIX: the command line's phase (held and noted
+// by a handler, acted on between two steps of the run), the steps the plain
+// stream's key read shares, and the full screen's self-pipe.
+#include "ui/ending_signals.h"
+#include "ui/ending_signals_posix.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -7,7 +11,72 @@
 #include <cerrno>
 #include <cstring>
 
-#include "ui/signal_actions_posix.h"
+struct sigaction signal_action(void (*handler)(int), int flags) {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  return sa;
+}
+
+void stop_by_default(int sig) {
+  struct sigaction by_default = signal_action(SIG_DFL, 0);
+  sigaction(sig, &by_default, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, sig);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(sig);
+}
+
+void for_each_ending_signal(void (*act)(int)) {
+  static const int ending_signals[] = {SIGINT,  SIGQUIT,   SIGTERM, SIGHUP,  SIGUSR1, SIGUSR2,
+                                       SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGIO};
+  for (int sig : ending_signals) act(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) act(sig);
+}
+
+namespace {
+
+volatile sig_atomic_t arrived = 0;
+bool held = false;
+struct sigaction before_held[NSIG];
+
+void note_arrival(int) { arrived = 1; }
+
+// A signal the run was started with ignored (nohup) stays ignored.
+void note_from_now_on(int sig) {
+  struct sigaction& before = before_held[sig];
+  if (sigaction(sig, nullptr, &before) != 0) return;
+  if (!(before.sa_flags & SA_SIGINFO) && before.sa_handler == SIG_IGN) return;
+  struct sigaction noting = signal_action(note_arrival, SA_RESTART);
+  sigaction(sig, &noting, nullptr);
+}
+
+void act_as_before(int sig) { sigaction(sig, &before_held[sig], nullptr); }
+
+}  // namespace
+
+void drop_lost_output() {
+  struct sigaction ignoring = signal_action(SIG_IGN, 0);
+  sigaction(SIGPIPE, &ignoring, nullptr);
+  sigaction(SIGXFSZ, &ignoring, nullptr);
+}
+
+void hold_ending_signals() {
+  if (held) return;
+  for_each_ending_signal(note_from_now_on);
+  held = true;
+}
+
+void release_ending_signals() {
+  if (!held) return;
+  for_each_ending_signal(act_as_before);
+  held = false;
+}
+
+bool ending_signal_arrived() { return arrived != 0; }
 
 namespace {
 
