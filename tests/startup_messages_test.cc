@@ -35,6 +35,13 @@ const std::string long_options =
     "\n               --show FILE...  what mode files and templates hold, in words"
     "\n               --diff A B      the windows in which two mode files differ"
     "\n               --dry-run       a batch run that only tells what would change"
+    "\n               --set WINDOW=VALUE FILE..."
+    "\n                               sets a window's value in mode files, CLONE or"
+    "\n                               NOCLONE in templates; --set may be repeated"
+    "\n               --set-from TABLE.csv"
+    "\n                               sets the values of a table like --show --csv's"
+    "\n               --json          --show, --diff, --dry-run, --set as one JSON text"
+    "\n               --csv           --show as a table, one row per mode file"
     "\n               --help          this text"
     "\n               --version       the program's version\n";
 

@@ -1,11 +1,13 @@
 // --diff: the windows, the title and the other offsets in which two mode
-// files differ, with the exit status of cmp and diff.
+// files differ, with the exit status of cmp and diff; with --json the same
+// in one document.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "cli/image_changes.h"
 #include "cli/inspected_file.h"
+#include "cli/json_document.h"
 #include "cli/long_commands.h"
 #include "core/directory_search.h"
 #include "core/program_state.h"
@@ -16,6 +18,20 @@ namespace {
 
 constexpr int same = 0, different = 1, trouble = 2;
 
+bool diff_as_json = false;
+
+[[noreturn]] void cannot_compare(const std::string& name, const std::string& reason) {
+  if (diff_as_json) {
+    json document;
+    put_name(document, "file", name);
+    document["reason"] = reason;
+    print_document(document);
+  } else {
+    print_at_cursor("\nCannot compare %s: %s.\n", name.c_str(), reason.c_str());
+  }
+  end_program_unless_output_lost(trouble);
+}
+
 // A pattern names the one file it matches; with more, which of them was
 // meant is the user's to say. Ends the run with status 2, naming them, when
 // the search that found the first match finds another.
@@ -24,43 +40,42 @@ void refuse_second_match(const char* name) {
   std::vector<std::string> matches{found_file.path};
   while (find_next_file()) matches.push_back(found_file.path);
   if (matches.size() == 1) return;
-  print_at_cursor("\nCannot compare %s: it matches %lu files, ", name, static_cast<unsigned long>(matches.size()));
-  for (size_t i = 0; i < matches.size(); ++i) {
-    if (i > 0) print_at_cursor("%s", i + 1 == matches.size() ? " and " : ", ");
-    print_at_cursor("%s", matches[i].c_str());
-  }
-  print_at_cursor("; name one.\n");
-  end_program_unless_output_lost(trouble);
+  std::string listed;
+  for (size_t i = 0; i < matches.size(); ++i)
+    listed += (i == 0 ? "" : i + 1 == matches.size() ? " and " : ", ") + matches[i];
+  cannot_compare(name, "it matches " + std::to_string(matches.size()) + " files, " + listed + "; name one");
 }
 
 // Reads the mode file name reaches; ends the run with status 2 when it
-// cannot.
-void read_mode(const char* name, file_bytes& bytes) {
-  if (!find_named_file(name)) {
-    print_at_cursor("\nCannot compare %s: %s.\n", name, why_not_found(name));
-    end_program_unless_output_lost(trouble);
-  }
+// cannot. Gives the name as it stands on disk.
+std::string read_mode(const char* name, file_bytes& bytes) {
+  if (!find_named_file(name)) cannot_compare(name, why_not_found(name));
   refuse_second_match(name);
-  if (found_file.size != mode_size) {
-    print_at_cursor("\nCannot compare %s: %lu bytes, not a 518-byte mode file.\n", found_file.path,
-                    static_cast<unsigned long>(found_file.size));
-    end_program_unless_output_lost(trouble);
-  }
-  if (!read_found_file(bytes)) {
-    print_at_cursor("\nCannot compare %s: it cannot be read.\n", found_file.path);
-    end_program_unless_output_lost(trouble);
-  }
+  if (found_file.size != mode_size)
+    cannot_compare(found_file.path, std::to_string(found_file.size) + " bytes, not a 518-byte mode file");
+  if (!read_found_file(bytes)) cannot_compare(found_file.path, "it cannot be read");
+  return found_file.path;
 }
 
 }  // namespace
 
-void run_diff(int count, char** names) {
+void run_diff(int count, char** names, bool as_json) {
+  diff_as_json = as_json;
   if (count != 2) {
     print_at_cursor("\n--diff compares two mode files: korvalen --diff A B\n");
     end_program_unless_output_lost(trouble);
   }
   file_bytes a, b;
-  read_mode(names[0], a);
-  read_mode(names[1], b);
-  end_program_unless_output_lost(print_image_changes(a.data, b.data, "") ? different : same);
+  std::string a_name = read_mode(names[0], a);
+  std::string b_name = read_mode(names[1], b);
+  if (!as_json) end_program_unless_output_lost(print_image_changes(a.data, b.data, "") ? different : same);
+  std::vector<image_change> changes = image_changes(a.data, b.data);
+  json document;
+  put_name(document, "a", a_name);
+  put_name(document, "b", b_name);
+  document["same"] = changes.empty();
+  document["changes"] = json::array();
+  for (const image_change& change : changes) document["changes"].push_back(change_object(change));
+  print_document(document);
+  end_program_unless_output_lost(changes.empty() ? same : different);
 }

@@ -1,9 +1,7 @@
 #include "cli/image_changes.h"
 
-#include <string>
-#include <vector>
-
 #include "cli/shown_values.h"
+#include "cli/window_lookup.h"
 #include "core/program_state.h"
 #include "core/template_windows.h"
 
@@ -18,42 +16,55 @@ bool differ(const uint8_t* before, const uint8_t* after, const std::vector<int>&
   return false;
 }
 
-// "old -> new"; when the texts cannot tell the two apart (the bytes that
-// differ are ones the text does not show), the bytes themselves.
-void print_change(const char* indent, const char* label, std::string old_text, std::string new_text,
-                  const uint8_t* before, const uint8_t* after, const std::vector<int>& offsets) {
-  if (old_text == new_text) {
-    old_text = hex_bytes(before, offsets);
-    new_text = hex_bytes(after, offsets);
+image_change change_of(int window, std::string label, std::string old_text, std::string new_text, const uint8_t* before,
+                       const uint8_t* after, const std::vector<int>& offsets) {
+  image_change change{window,
+                      std::move(label),
+                      std::move(old_text),
+                      std::move(new_text),
+                      hex_bytes(before, offsets),
+                      hex_bytes(after, offsets)};
+  if (change.old_text == change.new_text) {
+    change.old_text = change.old_hex;
+    change.new_text = change.new_hex;
   }
-  if (old_text.size() < old_value_width) old_text.resize(old_value_width, ' ');
-  print_labelled(indent, label, old_text + " -> " + new_text);
+  return change;
 }
 
 }  // namespace
 
-bool print_image_changes(const uint8_t* before, const uint8_t* after, const char* indent) {
-  bool any = false;
+std::vector<image_change> image_changes(const uint8_t* before, const uint8_t* after) {
+  std::vector<image_change> changes;
   for (int w = 0; w < window_count; ++w) {
     std::vector<int> offsets = window_offsets(w);
-    if (!differ(before, after, offsets)) continue;
-    print_change(indent, window_name(w), shown_value(w, before), shown_value(w, after), before, after,
-                 offsets);
-    any = true;
+    if (differ(before, after, offsets))
+      changes.push_back(
+          change_of(w, bare_window_name(w), shown_value(w, before), shown_value(w, after), before, after, offsets));
   }
   std::vector<int> title = title_offsets();
-  if (differ(before, after, title)) {
-    print_change(indent, "Mode title", shown_title(before), shown_title(after), before, after, title);
-    any = true;
-  }
+  if (differ(before, after, title))
+    changes.push_back(
+        change_of(title_change, "Mode title", shown_title(before), shown_title(after), before, after, title));
   std::vector<int> outside;
   for (int k = 0; k < mode_size; ++k) {
     bool in_title = k >= mode_title_offset && k < mode_title_offset + mode_title_length;
     if (window_of_offset(k) < 0 && !in_title && before[k] != after[k]) outside.push_back(k);
   }
-  if (!outside.empty()) {
-    print_labelled(indent, "Outside every window", "offsets " + offset_ranges(outside));
-    any = true;
+  if (!outside.empty())
+    changes.push_back({outside_change, "Outside every window", "offsets " + offset_ranges(outside), "",
+                       hex_bytes(before, outside), hex_bytes(after, outside)});
+  return changes;
+}
+
+bool print_image_changes(const uint8_t* before, const uint8_t* after, const char* indent) {
+  std::vector<image_change> changes = image_changes(before, after);
+  for (image_change& change : changes) {
+    if (change.window == outside_change) {
+      print_labelled(indent, change.label.c_str(), change.old_text);
+      continue;
+    }
+    if (change.old_text.size() < old_value_width) change.old_text.resize(old_value_width, ' ');
+    print_labelled(indent, change.label.c_str(), change.old_text + " -> " + change.new_text);
   }
-  return any;
+  return !changes.empty();
 }

@@ -1,15 +1,42 @@
-// Which command that only looks at files a command line names, and the
-// long options' lines of the usage text.
+// Which command a command line names by a long option, and the long
+// options' lines of the usage text.
 #include "cli/long_commands.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "cli/set_command.h"
 #include "ui/console.h"
+#include "ui/program_exit.h"
 
 void run_looking_command(int argc, char** argv) {
-  if (argc < 2) return;
-  if (std::strcmp(argv[1], "--show") == 0) run_show(argc - 2, argv + 2);
-  if (std::strcmp(argv[1], "--diff") == 0) run_diff(argc - 2, argv + 2);
+  std::vector<char*> rest;
+  bool json = false, csv = false, dry = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--json") == 0)
+      json = true;
+    else if (std::strcmp(argv[i], "--csv") == 0)
+      csv = true;
+    else if (std::strcmp(argv[i], "--dry-run") == 0)
+      dry = true;
+    else
+      rest.push_back(argv[i]);
+  }
+  std::string command = rest.empty() ? "" : rest[0];
+  int count = static_cast<int>(rest.size()) - 1;
+  if (command == "--show")
+    run_show(count, rest.data() + 1, json ? shown_as::json : csv ? shown_as::csv : shown_as::lines);
+  if (csv) {
+    print_at_cursor("\n--csv goes with --show: korvalen --show --csv FILE...\n");
+    end_program(2);
+  }
+  if (command == "--diff") run_diff(count, rest.data() + 1, json);
+  if (command == "--set" || command == "--set-from") run_set({rest.begin(), rest.end()}, {dry, json});
+  if (json && !dry) {
+    print_at_cursor("\n--json goes with --show, --diff, --dry-run, --set and --set-from.\n");
+    end_program(2);
+  }
 }
 
 void print_long_options() {
@@ -18,6 +45,13 @@ void print_long_options() {
       "\n               --show FILE...  what mode files and templates hold, in words"
       "\n               --diff A B      the windows in which two mode files differ"
       "\n               --dry-run       a batch run that only tells what would change"
+      "\n               --set WINDOW=VALUE FILE..."
+      "\n                               sets a window's value in mode files, CLONE or"
+      "\n                               NOCLONE in templates; --set may be repeated"
+      "\n               --set-from TABLE.csv"
+      "\n                               sets the values of a table like --show --csv's"
+      "\n               --json          --show, --diff, --dry-run, --set as one JSON text"
+      "\n               --csv           --show as a table, one row per mode file"
       "\n               --help          this text"
       "\n               --version       the program's version"
       "\n");

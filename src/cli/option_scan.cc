@@ -127,6 +127,7 @@ void scan_arguments(int argc, char** argv) {
       print_long_options();
       end_program_unless_output_lost(0);
     }
+    if (std::strcmp(arg, "--json") == 0) continue;  // the dry run's document
     if (std::strcmp(arg, "--dry-run") == 0) {
       program.menu_enabled = 0;
       continue;

@@ -1,88 +1,148 @@
 // --show: a mode file as the editor would show its windows, a template as
-// its windows' flags and the mask bytes that disagree with them.
+// its windows' flags and the mask bytes that disagree with them; with
+// --json the same in one document, with --csv a table of the mode files.
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "cli/csv_text.h"
 #include "cli/inspected_file.h"
+#include "cli/json_document.h"
 #include "cli/long_commands.h"
+#include "cli/shown_text.h"
 #include "cli/shown_values.h"
+#include "cli/window_lookup.h"
 #include "core/directory_search.h"
 #include "core/mode_files.h"
 #include "core/program_state.h"
 #include "core/template_windows.h"
 #include "ui/console.h"
+#include "ui/console_platform.h"
 #include "ui/plain_stream.h"
+#include "ui/program_exit.h"
 
 namespace {
 
 constexpr const char indent[] = "  ";
-constexpr int flag_width = 12;  // "flag -32768" and a blank
 
 void show_mode(const uint8_t* image) {
   print_at_cursor("\n%s: mode %s\n", found_file.path, shown_title(image).c_str());
   for (int w = 0; w < window_count; ++w) print_labelled(indent, window_name(w), shown_value(w, image));
 }
 
-std::string flag_text(int16_t flag) {
-  std::string text = flag == 1 ? "CLONE" : flag == 0 ? "NOCLONE" : "flag " + std::to_string(flag);
-  text.resize(flag_width, ' ');
-  return text;
-}
-
-// A legacy template's windows 25 to 32 have no flag: they read as NOCLONE,
-// as upgrading the template makes them.
 void show_template(const uint8_t* bytes, int flags) {
   print_at_cursor("\n%s: %s\n", found_file.path, flags == flag_count ? "template" : "legacy template");
-  const uint8_t* mask = bytes;
-  for (int w = 0; w < window_count; ++w) {
-    int16_t flag = 0;
-    if (w < flags) flag = template_flag(bytes, w);
-    window_bytes set = window_byte_set(w);
-    int set_bytes = 0;
-    for (int i = 0; i < set.count; ++i) set_bytes += mask[set.offsets[i]] == 1;
-    // What storing the flag into the mask would leave there.
-    int agreeing = (flag & 0xFF) == 1 ? set.count : 0;
-    std::string text = flag_text(flag);
-    if (set_bytes != agreeing)
-      text += "mask disagrees: " + std::to_string(set_bytes) + " of " + std::to_string(set.count) +
-              (set.count == 1 ? " byte set" : " bytes set");
-    text.erase(text.find_last_not_of(' ') + 1);
-    print_labelled(indent, window_name(w), text);
-  }
-  std::vector<int> outside;
-  for (int k = 0; k < mode_size; ++k)
-    if (mask[k] == 1 && window_of_offset(k) < 0) outside.push_back(k);
+  for (int w = 0; w < window_count; ++w)
+    print_labelled(indent, window_name(w), shown_template_window(bytes, flags, w).text);
+  std::vector<int> outside = mask_outside_windows(bytes);
   if (!outside.empty()) print_labelled(indent, "Outside every window", "mask set at " + offset_ranges(outside));
 }
 
-void show_found_file() {
+// What a format does with each file: a file shown, or the reason one is not.
+struct show_format {
+  void (*mode)(const uint8_t* image);
+  void (*templ)(const uint8_t* bytes, int flags);
+  void (*refused)(const std::string& name, const std::string& reason);
+};
+
+void refused_line(const std::string& name, const std::string& reason) {
+  print_at_cursor("\nCannot show %s: %s.\n", name.c_str(), reason.c_str());
+}
+
+const show_format lines_format = {show_mode, show_template, refused_line};
+
+// --json: the document's list of files.
+json shown_files = json::array();
+
+json file_object(const char* kind, size_t size) {
+  json object;
+  put_name(object, "file", found_file.path);
+  object["kind"] = kind;
+  object["size"] = size;
+  return object;
+}
+
+void mode_json(const uint8_t* image) {
+  json object = file_object("mode", mode_size);
+  object.update(mode_object(image));
+  shown_files.push_back(object);
+}
+
+void template_json(const uint8_t* bytes, int flags) {
+  json object = flags == flag_count ? file_object("template", template_size)
+                                    : file_object("legacy template", legacy_template_size);
+  object.update(template_object(bytes, flags));
+  shown_files.push_back(object);
+}
+
+void refused_json(const std::string& name, const std::string& reason) {
+  json object;
+  put_name(object, "file", name);
+  object["reason"] = reason;
+  shown_files.push_back(object);
+}
+
+const show_format json_format = {mode_json, template_json, refused_json};
+
+// --csv: the table, its header row first; the files it leaves out are named
+// on standard error.
+std::string table;
+
+void mode_row(const uint8_t* image) {
+  std::string title = shown_title(image);
+  csv_record row{found_file.path, title.substr(1, title.size() - 2)};
+  for (int w = 0; w < window_count; ++w) row.push_back(shown_value(w, image));
+  table += csv_line(row);
+}
+
+void template_row(const uint8_t*, int) {
+  write_standard_error("Not in the table: " + terminal_safe(found_file.path) + ", a template.\n");
+}
+
+void refused_row(const std::string& name, const std::string& reason) {
+  write_standard_error("Not in the table: " + terminal_safe(name) + ", " + reason + ".\n");
+}
+
+const show_format csv_format = {mode_row, template_row, refused_row};
+
+void show_found_file(const show_format& format) {
   uint32_t size = found_file.size;
   if (size != mode_size && size != template_size && size != legacy_template_size) {
-    print_at_cursor("\nCannot show %s: %lu bytes, neither a mode file (518) nor a template (618, legacy 568).\n",
-                    found_file.path, static_cast<unsigned long>(size));
+    format.refused(found_file.path,
+                   std::to_string(size) + " bytes, neither a mode file (518) nor a template (618, legacy 568)");
     return;
   }
   file_bytes bytes;
   if (!read_found_file(bytes)) {
-    print_at_cursor("\nCannot show %s: it cannot be read.\n", found_file.path);
+    format.refused(found_file.path, "it cannot be read");
     return;
   }
   if (size == mode_size)
-    show_mode(bytes.data);
+    format.mode(bytes.data);
   else
-    show_template(bytes.data, size == template_size ? flag_count : legacy_flag_count);
+    format.templ(bytes.data, size == template_size ? flag_count : legacy_flag_count);
 }
 
 }  // namespace
 
-void run_show(int count, char** names) {
-  if (count == 0) print_at_cursor("\n--show needs the mode files or templates to show: korvalen --show FILE...\n");
+void run_show(int count, char** names, shown_as as) {
+  const show_format& format = as == shown_as::json ? json_format : as == shown_as::csv ? csv_format : lines_format;
+  if (count == 0) {
+    print_at_cursor("\n--show needs the mode files or templates to show: korvalen --show FILE...\n");
+    end_program(as == shown_as::lines ? 0 : 2);
+  }
+  if (as == shown_as::csv) {
+    csv_record header{"File", "Title"};
+    for (int w = 0; w < window_count; ++w) header.push_back(bare_window_name(w));
+    table = csv_line(header);
+  }
   for (int i = 0; i < count; ++i) {
     bool pattern = std::strpbrk(names[i], "?*") != nullptr;
     bool found = pattern ? find_first_file(names[i]) : find_named_file(names[i]);
-    if (!found) print_at_cursor("\nCannot show %s: %s.\n", names[i], why_not_found(names[i]));
-    for (; found; found = pattern && find_next_file()) show_found_file();
+    if (!found) format.refused(names[i], why_not_found(names[i]));
+    for (; found; found = pattern && find_next_file()) show_found_file(format);
   }
+  if (as == shown_as::json) print_document({{"files", shown_files}});
+  if (as == shown_as::csv) write_standard_output(standard_stream_is_terminal(1) ? terminal_safe(table) : table);
   end_program_unless_output_lost(0);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/mode_files.h"
 #include "core/program_state.h"
 #include "core/template_windows.h"
 #include "ui/console.h"
@@ -11,6 +12,37 @@ std::string shown_value(int window, const uint8_t* image) {
   char text[value_text_size];
   if (window_value_text(static_cast<int16_t>(window), image, text)) return text;
   return hex_bytes(image, window_offsets(window));
+}
+
+namespace {
+
+constexpr int flag_width = 12;  // "flag -32768" and a blank
+
+}  // namespace
+
+template_window shown_template_window(const uint8_t* bytes, int flags, int window) {
+  template_window shown{};
+  if (window < flags) shown.flag = template_flag(bytes, window);
+  window_bytes set = window_byte_set(window);
+  shown.byte_count = set.count;
+  for (int i = 0; i < set.count; ++i) shown.set_bytes += bytes[set.offsets[i]] == 1;
+  // What storing the flag into the mask would leave there.
+  shown.agrees = shown.set_bytes == ((shown.flag & 0xFF) == 1 ? set.count : 0);
+  int16_t flag = shown.flag;
+  shown.text = flag == 1 ? "CLONE" : flag == 0 ? "NOCLONE" : "flag " + std::to_string(flag);
+  if (!shown.agrees) {
+    shown.text.resize(flag_width, ' ');
+    shown.text += "mask disagrees: " + std::to_string(shown.set_bytes) + " of " + std::to_string(set.count) +
+                  (set.count == 1 ? " byte set" : " bytes set");
+  }
+  return shown;
+}
+
+std::vector<int> mask_outside_windows(const uint8_t* mask) {
+  std::vector<int> outside;
+  for (int k = 0; k < mode_size; ++k)
+    if (mask[k] == 1 && window_of_offset(k) < 0) outside.push_back(k);
+  return outside;
 }
 
 std::string hex_bytes(const uint8_t* image, const std::vector<int>& offsets) {

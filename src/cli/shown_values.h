@@ -12,6 +12,23 @@
 // has none (a window without a value, a byte outside its list).
 std::string shown_value(int window, const uint8_t* image);
 
+// A template window as --show gives it: the flag, how many of the window's
+// mask bytes are set against how many it has, whether they agree with the
+// flag, and the text: CLONE, NOCLONE or "flag N", and where the mask does
+// not agree, "mask disagrees: 3 of 26 bytes set". A legacy template's
+// windows 25 to 32 have no flag and read as NOCLONE, as its upgrade makes
+// them.
+struct template_window {
+  int16_t flag;
+  int set_bytes, byte_count;
+  bool agrees;
+  std::string text;
+};
+template_window shown_template_window(const uint8_t* bytes, int flags, int window);
+
+// The offsets outside every window whose mask byte is 1.
+std::vector<int> mask_outside_windows(const uint8_t* mask);
+
 // The bytes at the offsets in hexadecimal, upper case, one blank between.
 std::string hex_bytes(const uint8_t* image, const std::vector<int>& offsets);
 

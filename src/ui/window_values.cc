@@ -64,9 +64,10 @@ void format_window_value(int16_t window) {
   format_status(line, program.window_flags[window]);
 }
 
-void adjust_window_value(int16_t window, value_step step) {
+void adjust_window_value(int16_t window, value_step step) { step_window_value(window, step, program.source_image); }
+
+void step_window_value(int16_t window, value_step step, uint8_t* image) {
   const window_value& value = window_value_of(window);
-  uint8_t* image = program.source_image;
   switch (value.kind) {
     case value_kind::on_off:
       if (image[value.offset] <= 1) image[value.offset] ^= 1;

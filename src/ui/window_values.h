@@ -28,5 +28,8 @@ bool window_value_text(int16_t window, const uint8_t* image, char (&text)[value_
 // Writes window w's value text (if any) and status text into its line.
 void format_window_value(int16_t window);
 
+// Steps window w's value in image, as one press of a value key does.
+void step_window_value(int16_t window, value_step step, uint8_t* image);
+
 // Steps window w's value in source_image.
 void adjust_window_value(int16_t window, value_step step);

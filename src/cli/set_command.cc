@@ -1,0 +1,105 @@
+// --set: the settings from the command line, every one checked first, then
+// the files they go into.
+#include "cli/set_command.h"
+
+#include <cstring>
+
+#include "cli/batch_run.h"
+#include "cli/batch_signals.h"
+#include "cli/file_setting.h"
+#include "cli/inspected_file.h"
+#include "cli/json_document.h"
+#include "core/directory_search.h"
+#include "ui/console.h"
+#include "ui/program_exit.h"
+
+namespace {
+
+constexpr int bad_usage = 2;
+
+[[noreturn]] void refuse(const std::string& message) {
+  print_at_cursor("\n%s\n", message.c_str());
+  end_program(bad_usage);
+}
+
+const char* result_word(set_result result) {
+  switch (result) {
+    case set_result::changed: return "changed";
+    case set_result::unchanged: return "unchanged";
+    case set_result::skipped: return "skipped";
+    case set_result::failed: break;
+  }
+  return "failed";
+}
+
+json file_set_object(const file_set& set) {
+  json object;
+  put_name(object, "file", set.path);
+  if (!set.kind.empty()) object["kind"] = set.kind;
+  object["result"] = result_word(set.result);
+  if (!set.reason.empty()) object["reason"] = set.reason;
+  if (set.upgraded) object["upgraded"] = true;
+  json changes = json::array();
+  for (const image_change& change : set.changes) changes.push_back(change_object(change));
+  if (set.result == set_result::changed) object["changes"] = changes;
+  return object;
+}
+
+}  // namespace
+
+void set_files(const std::vector<file_settings>& files, const edit_options& options) {
+  drop_lost_output();
+  hold_ending_signals();
+  forget_dry_images();
+  json document;
+  document["dry_run"] = options.dry_run;
+  document["files"] = json::array();
+  bool all_set = true;
+  auto tell = [&](const file_set& set) {
+    all_set = all_set && (set.result == set_result::changed || set.result == set_result::unchanged);
+    if (options.json) {
+      document["files"].push_back(file_set_object(set));
+      return;
+    }
+    print_file_set(set, options.dry_run);
+    present_console();
+  };
+  for (const file_settings& entry : files) {
+    end_run_if_signalled();
+    const char* name = entry.name.c_str();
+    bool pattern = std::strpbrk(name, "?*") != nullptr;
+    bool found = pattern ? find_first_file(name) : find_named_file(name);
+    if (!found) tell({entry.name, "", set_result::skipped, why_not_found(name), false, {}});
+    for (; found; found = pattern && find_next_file()) {
+      tell(set_found_file(entry.settings, options.dry_run));
+      end_run_if_signalled();
+    }
+  }
+  if (options.json) print_document(document);
+  end_program(all_set ? 0 : 1);
+}
+
+void run_set(const std::vector<std::string>& args, const edit_options& options) {
+  if (args[0] == "--set-from") {
+    if (args.size() != 2) refuse("--set-from reads one table: korvalen --set-from TABLE.csv");
+    set_files(read_set_table(args[1]), options);
+  }
+  std::vector<window_setting> settings;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--set-from") refuse("--set-from reads its table alone, without --set");
+    if (args[i] != "--set") {
+      names.push_back(args[i]);
+      continue;
+    }
+    if (++i == args.size()) refuse("--set needs a setting: korvalen --set WINDOW=VALUE FILE...");
+    window_setting setting;
+    std::string why;
+    if (!read_setting(args[i], setting, why)) refuse("Bad setting \"" + args[i] + "\": " + why + ".");
+    settings.push_back(setting);
+  }
+  if (names.empty()) refuse("--set needs the files to set: korvalen --set WINDOW=VALUE FILE...");
+  std::vector<file_settings> files;
+  for (const std::string& name : names) files.push_back({name, settings});
+  set_files(files, options);
+}

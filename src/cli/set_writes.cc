@@ -1,0 +1,17 @@
+#include "cli/set_writes.h"
+
+#include "core/program_state.h"
+
+bool write_set_file(file_ref f, const char* path, bool is_template, const uint8_t* before, size_t before_size,
+                    const uint8_t* after) {
+  (void)before;
+  (void)before_size;
+  if (is_template) {
+    // The save replaces the file by name: the handle is let go first.
+    close_file(f);
+    return replace_file(path, after, template_size);
+  }
+  bool written = write_at(f, 0, after, mode_size);
+  bool closed = close_file(f);
+  return written && closed;
+}
