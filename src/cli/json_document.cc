@@ -1,5 +1,6 @@
 #include "cli/json_document.h"
 
+#include "cli/shown_text.h"
 #include "cli/shown_values.h"
 #include "cli/window_lookup.h"
 #include "core/program_state.h"
@@ -42,8 +43,8 @@ json change_object(const image_change& change) {
   if (change.window == outside_change) {
     object["offsets"] = change.old_text.substr(sizeof "offsets " - 1);
   } else {
-    object["old"] = change.old_text;
-    object["new"] = change.new_text;
+    object["old"] = glyphs_in_utf8(change.old_text);
+    object["new"] = glyphs_in_utf8(change.new_text);
   }
   object["old_hex"] = change.old_hex;
   object["new_hex"] = change.new_hex;
@@ -58,7 +59,7 @@ json mode_object(const uint8_t* image) {
   for (int w = 0; w < window_count; ++w)
     windows.push_back({{"number", w},
                        {"name", bare_window_name(w)},
-                       {"value", shown_value(w, image)},
+                       {"value", glyphs_in_utf8(shown_value(w, image))},
                        {"hex", hex_bytes(image, window_offsets(w))}});
   object["windows"] = windows;
   return object;

@@ -1,0 +1,235 @@
+// The tables and documents of the scripted edits with the real program:
+// --show --csv read back by --set-from changes no byte, one changed cell
+// changes exactly its window's bytes, a refused cell names row and column
+// and nothing is written; --show --json and --diff --json parsed with a
+// JSON parser and held to what --show and --diff print.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "startup_fixture.h"
+
+namespace {
+
+void put_text(bytes& image, int offset, const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) image[offset + i] = static_cast<uint8_t>(text[i]);
+}
+
+// Modes whose texts the value keys cannot reach: a switch and a choice
+// outside their lists, a negative percentage, digit fields with a control
+// byte and off their step grid.
+bytes odd_mode(uint8_t seed) {
+  bytes image = patterned(518, seed);
+  put_text(image, 23, "Odd, \"quoted\" title          ");
+  image[184] = 2;
+  image[514] = 9;
+  image[297] = 0xFB;
+  put_text(image, 389, "3\x07" "4");
+  put_text(image, 349, "110.52");
+  put_text(image, 341, "121.50");
+  return image;
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+void put_table(const std::string& path, const std::string& text) {
+  write_file(path, bytes(text.begin(), text.end()));
+}
+
+using SetTable = StartupRun;
+
+TEST_F(SetTable, ShownTableReadBackChangesNoByteAndOneCellOneWindow) {
+  put("a.mod", odd_mode(1));
+  put("b, \"c\".mod", odd_mode(2));
+  put("plain.mod", patterned(518, 3));
+  put("t.mct", current_template(bytes(518, 0)));
+  program_run shown = korvalen({"--show", "--csv", "*.mod", "t.mct"});
+  ASSERT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.errors, "Not in the table: t.mct, a template.\n");
+  std::vector<std::string> rows = split_lines(shown.output);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].rfind("File,Title,\"Windows, Spot Planes, Quality\",Axis Indicator,", 0), 0u) << rows[0];
+  EXPECT_EQ(rows[0].substr(rows[0].size() - 27), "Nav / Inst Lights,Magnetos\r");
+  EXPECT_EQ(rows[1].rfind("a.mod,\"Odd, \"\"quoted\"\" title\",", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[2].rfind("\"b, \"\"c\"\".mod\",\"Odd, \"\"quoted\"\" title\",", 0), 0u) << rows[2];
+  put_table(dir + "/table.csv", shown.output);
+  auto before = snapshot();
+  program_run run = korvalen({"--set-from", "table.csv"});
+  EXPECT_EQ(run.output,
+            "Mode File a.mod unchanged\nMode File b, \"c\".mod unchanged\nMode File plain.mod unchanged\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(snapshot(), before);
+
+  // One cell changed: COM of b, "c".mod; everything else as it was.
+  std::string changed = shown.output;
+  size_t row = changed.find("\"b, \"\"c\"\".mod\"");
+  size_t com = changed.find(",121.50,", row);
+  changed.replace(com, 8, ",122.05,");
+  put_table(dir + "/table.csv", changed);
+  before["table.csv"] = bytes(changed.begin(), changed.end());
+  run = korvalen({"--set-from", "table.csv"});
+  EXPECT_EQ(run.output,
+            "Mode File a.mod unchanged\nMode File b, \"c\".mod: COM Radio Frequency 121.50 -> 122.05\n"
+            "Mode File plain.mod unchanged\n");
+  EXPECT_EQ(run.status, 0);
+  auto after = snapshot();
+  bytes expected = odd_mode(2);
+  put_text(expected, 341, "122.05");
+  EXPECT_EQ(after["b, \"c\".mod"], expected);
+  after["b, \"c\".mod"] = before["b, \"c\".mod"];
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(SetTable, AnySubsetOfColumnsInAnyOrderAndEmptyCellsLeaveWindowsAlone) {
+  bytes a = patterned(518, 1), b = patterned(518, 2);
+  put("a.mod", a);
+  put("B.MOD", b);
+  put_table(dir + "/t.csv",
+            "Magnetos,title,FILE,com\n"
+            "Start,ignored,a.mod,\n"
+            "\n"
+            ",,b.mod,\"119.00\"\r\n");
+  program_run run = korvalen({"--set-from", "t.csv"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  a[514] = 4;
+  put_text(b, 341, "119");
+  put_text(b, 345, "00");
+  EXPECT_EQ(read_file(dir + "/a.mod"), a);
+  EXPECT_EQ(read_file(dir + "/B.MOD"), b);
+}
+
+TEST_F(SetTable, RefusedTableNamesRowAndColumnAndWritesNothing) {
+  put("a.mod", patterned(518, 1));
+  put("b.mod", odd_mode(2));
+  auto before = snapshot();
+  struct table_case {
+    std::string table, message;
+  };
+  const table_case cases[] = {
+      {"File,COM\na.mod,121.50\nb.mod,121.53\n",
+       "The table t.csv, row 3, column 2 (COM Radio Frequency), \"121.53\": COM Radio Frequency takes a frequency "
+       "from 118.00 to 135.95 in steps of 0.05 (or, in a template, CLONE or NOCLONE)."},
+      // A text the value keys cannot reach is taken only where the file holds it.
+      {"File,Shader\nb.mod,02\na.mod,02\n",
+       "The table t.csv, row 3, column 2 (Shader), \"02\": Shader takes Off or On (or, in a template, CLONE or "
+       "NOCLONE)."},
+      {"File,nav\na.mod,110.50\n",
+       "The table t.csv, column 2 (\"nav\"): it could be NAV 1 Frequency, NAV 2 Frequency and Nav / Inst Lights; "
+       "give more of the name."},
+      {"File,com,28\na.mod,,\n", "The table t.csv, column 3 (\"28\"): column 2 names COM Radio Frequency too."},
+      {"Title,com\nx,121.50\n", "The table t.csv has no File column: its first record names the columns."},
+      {"File,com\na.mod,121.50,x\n", "The table t.csv, row 2: 3 cells, more than the 2 columns."},
+      {"File,com\n,121.50\n", "The table t.csv, row 2: no file in the File column."},
+      {"File,com\na.mod,\"121.50\n", "Cannot read the table t.csv: record 2: a quoted cell is not closed."},
+      {"File,com\na.mod,12\"1\n", "Cannot read the table t.csv: record 2: a double quote inside a cell that is not "
+                                  "quoted."},
+      {"", "The table t.csv is empty: its first record names the columns."},
+  };
+  for (const table_case& c : cases) {
+    SCOPED_TRACE(c.table);
+    put_table(dir + "/t.csv", c.table);
+    before["t.csv"] = bytes(c.table.begin(), c.table.end());
+    program_run run = korvalen({"--set-from", "t.csv"});
+    EXPECT_EQ(run.output, "\n" + c.message + "\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(snapshot(), before);
+  }
+  program_run run = korvalen({"--set-from", "none.csv"});
+  EXPECT_EQ(run.output, "\nCannot read the table none.csv: no such file.\n");
+  EXPECT_EQ(run.status, 2);
+}
+
+// The value --show prints for each window of a mode, by name.
+std::map<std::string, std::string> shown_values(const std::string& output) {
+  std::map<std::string, std::string> values;
+  for (const std::string& line : split_lines(output))
+    if (line.size() > 34 && line.compare(0, 2, "  ") == 0) {
+      std::string name = line.substr(2, 32);
+      name.erase(name.find_last_not_of(' ') + 1);
+      values[name] = line.substr(34);
+    }
+  return values;
+}
+
+TEST_F(SetTable, ShowJsonHoldsWhatShowPrints) {
+  put("a.mod", odd_mode(1));
+  bytes mask(518, 0);
+  mask[0] = mask[193] = mask[517] = 1;
+  put("t.mct", current_template(mask, {1, 0, 2}));
+  put("short.mod", patterned(100));
+  program_run lines = korvalen({"--show", "a.mod"});
+  program_run run = korvalen({"--show", "--json", "a.mod", "t.mct", "short.mod", "none.mod"});
+  EXPECT_EQ(run.status, 0);
+  nlohmann::json document = nlohmann::json::parse(run.output);
+  const nlohmann::json& files = document.at("files");
+  ASSERT_EQ(files.size(), 4u);
+  const nlohmann::json& mode = files[0];
+  EXPECT_EQ(mode.at("file"), "a.mod");
+  EXPECT_EQ(mode.at("kind"), "mode");
+  EXPECT_EQ(mode.at("size"), 518);
+  EXPECT_EQ(mode.at("title"), "Odd, \"quoted\" title");
+  std::map<std::string, std::string> shown = shown_values(lines.output);
+  ASSERT_EQ(mode.at("windows").size(), 33u);
+  bytes image = odd_mode(1);
+  for (const nlohmann::json& window : mode.at("windows")) {
+    std::string name = window.at("name");
+    EXPECT_EQ(window.at("value"), shown[name.substr(0, 32)]) << name;
+  }
+  EXPECT_EQ(mode.at("windows")[4].at("hex"), "02");
+  char trim[8];
+  std::snprintf(trim, sizeof trim, "%02X %02X", image[480], image[481]);
+  EXPECT_EQ(mode.at("windows")[22].at("hex"), trim);
+  EXPECT_EQ(mode.at("windows")[29].at("value"), "3 4");
+  EXPECT_EQ(mode.at("windows")[29].at("hex"), "33 07 34");
+  const nlohmann::json& templ = files[1];
+  EXPECT_EQ(templ.at("kind"), "template");
+  EXPECT_EQ(templ.at("windows")[0].at("value"), "CLONE       mask disagrees: 0 of 74 bytes set");
+  EXPECT_EQ(templ.at("windows")[1].at("value"), "NOCLONE     mask disagrees: 1 of 1 byte set");
+  EXPECT_EQ(templ.at("windows")[1].at("agrees"), false);
+  EXPECT_EQ(templ.at("windows")[2].at("flag"), 2);
+  EXPECT_EQ(templ.at("mask_set_outside_windows"), nlohmann::json::array({0, 517}));
+  EXPECT_EQ(files[2].at("reason"), "100 bytes, neither a mode file (518) nor a template (618, legacy 568)");
+  EXPECT_EQ(files[3].at("file"), "none.mod");
+  EXPECT_EQ(files[3].at("reason"), "no such file");
+}
+
+TEST_F(SetTable, DiffJsonHoldsWhatDiffPrints) {
+  bytes a = odd_mode(1), b = a;
+  put_text(b, 341, "118.00");
+  b[0] ^= 1;
+  put("a.mod", a);
+  put("b.mod", b);
+  program_run run = korvalen({"--json", "--diff", "a.mod", "b.mod"});
+  EXPECT_EQ(run.status, 1);
+  nlohmann::json document = nlohmann::json::parse(run.output);
+  EXPECT_EQ(document.at("same"), false);
+  ASSERT_EQ(document.at("changes").size(), 2u);
+  EXPECT_EQ(document.at("changes")[0].at("name"), "COM Radio Frequency");
+  EXPECT_EQ(document.at("changes")[0].at("old"), "121.50");
+  EXPECT_EQ(document.at("changes")[0].at("new"), "118.00");
+  EXPECT_EQ(document.at("changes")[1].at("offsets"), "0");
+  run = korvalen({"--diff", "--json", "a.mod", "short.mod"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(nlohmann::json::parse(run.output).at("reason"), "no such file");
+}
+
+TEST_F(SetTable, NamesThatAreNotUtf8KeepTheirBytes) {
+  if (testing_windows_build()) GTEST_SKIP() << "Windows names are always UTF-8";
+  put("caf\xE9.mod", patterned(518, 1));
+  program_run run = korvalen({"--show", "--json", "caf?.mod"});
+  nlohmann::json document = nlohmann::json::parse(run.output);
+  EXPECT_EQ(document.at("files")[0].at("file"), "caf\xEF\xBF\xBD.mod");
+  EXPECT_EQ(document.at("files")[0].at("file_hex"), "63 61 66 E9 2E 6D 6F 64");
+  // The document is plain ASCII.
+  for (char c : run.output) EXPECT_LT(static_cast<unsigned char>(c), 0x80);
+}
+
+}  // namespace
