@@ -221,6 +221,41 @@ TEST_F(SetTable, DiffJsonHoldsWhatDiffPrints) {
   EXPECT_EQ(nlohmann::json::parse(run.output).at("reason"), "no such file");
 }
 
+TEST_F(SetTable, DryRunAndSetJsonTellWhatTheLinesTell) {
+  put_default_files();
+  bytes target = patterned(518, 4);
+  put("t.mod", target);
+  put("short.mod", patterned(100));
+  auto before = snapshot();
+  program_run run = korvalen({"--dry-run", "--json", "t.mod", "short", "missing"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "\nshort.mod is not a valid mode file.\n\nCannot find missing.mod\n");
+  nlohmann::json document = nlohmann::json::parse(run.output);
+  EXPECT_EQ(document.at("template"), "korvalen.mct");
+  ASSERT_EQ(document.at("entries").size(), 1u);
+  const nlohmann::json& file = document.at("entries")[0].at("files")[0];
+  EXPECT_EQ(file.at("file"), "t.mod");
+  EXPECT_EQ(file.at("result"), "would change");
+  ASSERT_EQ(file.at("changes").size(), 1u);
+  EXPECT_EQ(file.at("changes")[0].at("name"), "NAV 1 Frequency");
+  EXPECT_EQ(snapshot(), before);
+
+  run = korvalen({"--set", "adf=123", "--json", "t.mod", "short.mod"});
+  EXPECT_EQ(run.status, 1);
+  document = nlohmann::json::parse(run.output);
+  EXPECT_EQ(document.at("dry_run"), false);
+  EXPECT_EQ(document.at("files")[0].at("result"), "changed");
+  EXPECT_EQ(document.at("files")[0].at("changes")[0].at("new"), "123");
+  EXPECT_EQ(document.at("files")[1].at("result"), "skipped");
+  EXPECT_EQ(document.at("files")[1].at("reason"),
+            "100 bytes, neither a mode file (518) nor a template (618, legacy 568)");
+  // A refused setting: the message beside an empty standard output.
+  run = korvalen({"--json", "--set", "adf=1234", "t.mod"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors.find("\nBad setting \"adf=1234\": ADF Frequency Code takes"), 0u) << run.errors;
+}
+
 TEST_F(SetTable, NamesThatAreNotUtf8KeepTheirBytes) {
   if (testing_windows_build()) GTEST_SKIP() << "Windows names are always UTF-8";
   put("caf\xE9.mod", patterned(518, 1));

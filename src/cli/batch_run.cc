@@ -1,5 +1,6 @@
 #include "cli/batch_run.h"
 
+#include "cli/dry_run_document.h"
 #include "cli/withheld_clone.h"
 #include "core/clone_engine.h"
 #include "core/program_state.h"
@@ -13,6 +14,8 @@ namespace {
 void show_and_go_on(const clone_outcome& outcome) {
   if (outcome.result == clone_result::withheld)
     print_withheld_clone(outcome);
+  else if (dry_run_as_json)
+    add_dry_run_file(outcome, nullptr);
   else
     print_clone_outcome(outcome);
   present_console();
@@ -29,8 +32,12 @@ void run_batch(clone_writes writes) {
   forget_withheld_clones();
   for (int j = 0; j < program.target_count; ++j) {
     end_run_if_signalled();
-    print_at_cursor("\nFilename = %s\n", program.targets[j]);
+    if (dry_run_as_json)
+      add_dry_run_entry(program.targets[j]);
+    else
+      print_at_cursor("\nFilename = %s\n", program.targets[j]);
     clone_into_pattern(program.targets[j], show_and_go_on, writes);
   }
+  if (dry_run_as_json) print_dry_run_document();
   end_program(0);
 }

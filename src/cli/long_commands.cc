@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/dry_run_document.h"
 #include "cli/set_command.h"
 #include "ui/console.h"
+#include "ui/plain_stream.h"
 #include "ui/program_exit.h"
 
 void run_looking_command(int argc, char** argv) {
@@ -24,6 +26,9 @@ void run_looking_command(int argc, char** argv) {
       rest.push_back(argv[i]);
   }
   std::string command = rest.empty() ? "" : rest[0];
+  // Standard output carries the document alone; the messages go beside it.
+  if (json || csv) send_plain_stream_to_standard_error();
+  dry_run_as_json = json && dry;
   int count = static_cast<int>(rest.size()) - 1;
   if (command == "--show")
     run_show(count, rest.data() + 1, json ? shown_as::json : csv ? shown_as::csv : shown_as::lines);

@@ -85,7 +85,7 @@ void refused_json(const std::string& name, const std::string& reason) {
 const show_format json_format = {mode_json, template_json, refused_json};
 
 // --csv: the table, its header row first; the files it leaves out are named
-// on standard error.
+// beside it (the plain stream is on standard error).
 std::string table;
 
 void mode_row(const uint8_t* image) {
@@ -95,12 +95,10 @@ void mode_row(const uint8_t* image) {
   table += csv_line(row);
 }
 
-void template_row(const uint8_t*, int) {
-  write_standard_error("Not in the table: " + terminal_safe(found_file.path) + ", a template.\n");
-}
+void template_row(const uint8_t*, int) { print_at_cursor("Not in the table: %s, a template.\n", found_file.path); }
 
 void refused_row(const std::string& name, const std::string& reason) {
-  write_standard_error("Not in the table: " + terminal_safe(name) + ", " + reason + ".\n");
+  print_at_cursor("Not in the table: %s, %s.\n", name.c_str(), reason.c_str());
 }
 
 const show_format csv_format = {mode_row, template_row, refused_row};

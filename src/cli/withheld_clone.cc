@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "cli/dry_run_document.h"
 #include "cli/image_changes.h"
 #include "core/program_state.h"
 #include "ui/clone_lines.h"
@@ -29,13 +30,17 @@ void print_changes(const uint8_t* before, const clone_outcome& outcome) {
 }  // namespace
 
 void print_withheld_clone(const clone_outcome& outcome) {
-  if (!outcome.identity.known) {
-    print_changes(outcome.old_image, outcome);
-    return;
+  mode_image before;
+  std::memcpy(before.data(), outcome.old_image, mode_size);
+  if (outcome.identity.known) {
+    auto [held, first_time] = would_hold.try_emplace({outcome.identity.volume, outcome.identity.index});
+    if (!first_time) before = held->second;
+    std::memcpy(held->second.data(), outcome.new_image, mode_size);
   }
-  auto [held, first_time] = would_hold.try_emplace({outcome.identity.volume, outcome.identity.index});
-  print_changes(first_time ? outcome.old_image : held->second.data(), outcome);
-  std::memcpy(held->second.data(), outcome.new_image, mode_size);
+  if (dry_run_as_json)
+    add_dry_run_file(outcome, before.data());
+  else
+    print_changes(before.data(), outcome);
 }
 
 void forget_withheld_clones() { would_hold.clear(); }

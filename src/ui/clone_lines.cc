@@ -2,9 +2,7 @@
 
 #include "ui/console.h"
 
-namespace {
-
-const char* outcome_text(clone_result result) {
+const char* clone_outcome_text(clone_result result) {
   switch (result) {
     case clone_result::done: return "Done!";
     case clone_result::withheld: return "not written";
@@ -15,9 +13,9 @@ const char* outcome_text(clone_result result) {
   return "FAILED: not written completely";
 }
 
-}  // namespace
-
-void print_clone_outcome(const clone_outcome& outcome) { print_clone_line(outcome.name, outcome_text(outcome.result)); }
+void print_clone_outcome(const clone_outcome& outcome) {
+  print_clone_line(outcome.name, clone_outcome_text(outcome.result));
+}
 
 void print_clone_line(const char* name, const char* text) {
   print_at_cursor("                             Mode File %s %s\n", name, text);

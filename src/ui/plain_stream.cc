@@ -22,9 +22,15 @@ bool text_on_line = false;     // the last line holds text
 bool shown_on_error = false;   // a question is shown on standard error too
 bool error_line_open = false;  // its last line there holds text
 std::string gathered;          // the text of the print under way
+bool all_on_error = false;     // standard output carries a document
 
 void hand_out() {
   if (gathered.empty()) return;
+  if (all_on_error) {
+    write_standard_error(gathered);
+    gathered.clear();
+    return;
+  }
   write_standard_output(gathered);
   if (shown_on_error) {
     write_standard_error(gathered);
@@ -105,11 +111,16 @@ struct plain_stream : console_backend {
 
 void end_plain_line() {
   hand_out();
-  if (!text_on_line || !standard_stream_is_terminal(1)) return;
-  write_standard_output("\n");
+  if (!text_on_line || !standard_stream_is_terminal(all_on_error ? 2 : 1)) return;
+  if (all_on_error)
+    write_standard_error("\n");
+  else
+    write_standard_output("\n");
   std::fflush(stdout);
   text_on_line = false;
 }
+
+void send_plain_stream_to_standard_error() { all_on_error = true; }
 
 console_backend* plain_stream_backend() {
   static plain_stream stream;

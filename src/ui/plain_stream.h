@@ -20,3 +20,7 @@ void end_plain_line();
 // file that may grow no further, a reader gone), says so on standard error
 // and ends it with status 2.
 [[noreturn]] void end_program_unless_output_lost(int status);
+
+// From now on the plain stream writes to standard error: standard output
+// carries a document alone (--json, --csv), and the messages go beside it.
+void send_plain_stream_to_standard_error();
