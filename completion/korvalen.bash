@@ -1,15 +1,28 @@
 # bash completion for korvalen: the options; after -t the templates (.mct),
 # after -s and for the target modes the mode files (.mod), after --show the
-# modes and templates, after --diff two modes; and the directories on the
-# way to them. Names match what is typed without regard to case, as
+# modes and templates, after --diff two modes, after --set the template
+# windows' names (each with its "=") and then the modes and templates, after
+# --set-from a table (.csv); and the directories on the way to them. Names match what is typed without regard to case, as
 # korvalen matches them. Where korvalen adds the extension itself (-t, -s
 # and the targets), a file whose extension is not in lower case is offered
 # without it (MODE1.MOD as MODE1): korvalen would take "MODE1.MOD" for
 # another name.
 
 _korvalen_options="-d -t -s -h --dry-run --help --version"
-# The commands that only look at files: the first argument only.
-_korvalen_commands="--show --diff"
+# The commands named by a long option: the first argument only.
+_korvalen_commands="--show --diff --set --set-from"
+# The template windows, as korvalen --show names them.
+_korvalen_windows=(
+  'Windows, Spot Planes, Quality' 'Axis Indicator' 'Full Screen Tower View'
+  'Titles on Windows' 'Shader' 'Stars' 'Clouds' 'Winds' 'Ground Texture'
+  'Crash Detect' 'Sound' 'Pause' 'Auto Coordination' 'Smoke Trail'
+  'Control Position Indicator' 'Realism (& effects)' 'Reliability'
+  'Control Panel Instruments' 'Mouse Sensitivities' 'Joystick Sensitivities'
+  'Keyboard Sensitivities' 'Air Traffic Control Comm.' 'Elevator Trim'
+  'Control Positions' 'NAV 1 Frequency' 'NAV 2 Frequency' 'OBI 1 Radial'
+  'OBI 2 Radial' 'COM Radio Frequency' 'ADF Frequency Code' 'Transponder Code'
+  'Nav / Inst Lights' 'Magnetos'
+)
 
 # Sets the variable named $2 to the word as the shell will hand it over:
 # its quotes, and the backslashes that escape a character, taken off.
@@ -90,12 +103,35 @@ _korvalen_names() {
   eval "$settings"
 }
 
+# Adds to COMPREPLY each window whose name begins with the typed word, in
+# any case, with the "=" its value follows; no blank after it.
+_korvalen_window_names() {
+  local typed name
+  _korvalen_unquoted "$1" typed
+  for name in "${_korvalen_windows[@]}"; do
+    [[ ${name^^} == "${typed^^}"* ]] && COMPREPLY+=("$name=")
+  done
+  compopt -o nospace 2>/dev/null
+}
+
 _korvalen() {
   local word=${COMP_WORDS[COMP_CWORD]} previous=${COMP_WORDS[COMP_CWORD - 1]}
   COMPREPLY=()
+  if [[ $previous == --set ]]; then
+    _korvalen_window_names "$word"
+    return
+  fi
   if ((COMP_CWORD > 1)); then
     case ${COMP_WORDS[1]} in
-      --show) _korvalen_names "$word" whole mod mct; return ;;
+      --show)
+        [[ $word == -* ]] && COMPREPLY=($(compgen -W "--json --csv" -- "$word")) ||
+          _korvalen_names "$word" whole mod mct
+        return ;;
+      --set)
+        [[ $word == -* ]] && COMPREPLY=($(compgen -W "--set --dry-run --json" -- "$word")) ||
+          _korvalen_names "$word" whole mod mct
+        return ;;
+      --set-from) ((COMP_CWORD == 2)) && _korvalen_names "$word" whole csv; return ;;
       --diff) ((COMP_CWORD <= 3)) && _korvalen_names "$word" whole mod; return ;;
     esac
   fi

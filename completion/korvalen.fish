@@ -1,7 +1,9 @@
 # fish completion for korvalen, as its bash completion: the options; after
 # -t the templates (.mct), after -s and for the target modes the mode files
-# (.mod), after --show the modes and templates, after --diff two modes; and
-# the directories on the way. Where korvalen adds the extension itself, a
+# (.mod), after --show the modes and templates, after --diff two modes,
+# after --set the template windows' names (each with its "=") and then the
+# modes and templates, after --set-from a table (.csv); and the directories
+# on the way. Where korvalen adds the extension itself, a
 # file whose extension is not in lower case is offered without it (MODE1.MOD
 # as MODE1), since korvalen would take "MODE1.MOD" for another name.
 
@@ -56,13 +58,40 @@ function __korvalen_names --argument-names form
     end
 end
 
+# The template windows, as korvalen --show names them, each with the "="
+# its value follows.
+function __korvalen_windows
+    set -l names 'Windows, Spot Planes, Quality' 'Axis Indicator' \
+        'Full Screen Tower View' 'Titles on Windows' 'Shader' 'Stars' 'Clouds' \
+        'Winds' 'Ground Texture' 'Crash Detect' 'Sound' 'Pause' \
+        'Auto Coordination' 'Smoke Trail' 'Control Position Indicator' \
+        'Realism (& effects)' 'Reliability' 'Control Panel Instruments' \
+        'Mouse Sensitivities' 'Joystick Sensitivities' 'Keyboard Sensitivities' \
+        'Air Traffic Control Comm.' 'Elevator Trim' 'Control Positions' \
+        'NAV 1 Frequency' 'NAV 2 Frequency' 'OBI 1 Radial' 'OBI 2 Radial' \
+        'COM Radio Frequency' 'ADF Frequency Code' 'Transponder Code' \
+        'Nav / Inst Lights' 'Magnetos'
+    printf '%s=\n' $names
+end
+
 # What the word being typed is: an option or a target, a template, a
-# source, a name for --show or --diff, or nothing more.
+# source, a name for --show, --diff or --set, a window, a table, or nothing
+# more.
 function __korvalen_word
     set -l words (commandline -opc)
+    if test "$words[-1]" = --set
+        echo window
+        return
+    end
     switch "$words[2]"
         case --show
             echo show
+            return
+        case --set
+            echo set
+            return
+        case --set-from
+            test (count $words) -le 2; and echo table; or echo none
             return
         case --diff
             test (count $words) -le 3; and echo diff; or echo none
@@ -84,7 +113,14 @@ complete -c korvalen -f
 complete -c korvalen -n 'contains (__korvalen_word) first target' -a '(__korvalen_names bare mod)'
 complete -c korvalen -n 'test (__korvalen_word) = template' -a '(__korvalen_names bare mct)'
 complete -c korvalen -n 'test (__korvalen_word) = source' -a '(__korvalen_names bare mod)'
-complete -c korvalen -n 'test (__korvalen_word) = show' -a '(__korvalen_names whole mod mct)'
+complete -c korvalen -n 'contains (__korvalen_word) show set' -a '(__korvalen_names whole mod mct)'
+complete -c korvalen -n 'test (__korvalen_word) = window' -a '(__korvalen_windows)'
+complete -c korvalen -n 'test (__korvalen_word) = table' -a '(__korvalen_names whole csv)'
+complete -c korvalen -n 'test (__korvalen_word) = show' -l json -d 'one JSON document'
+complete -c korvalen -n 'test (__korvalen_word) = show' -l csv -d 'a table of the mode files'
+complete -c korvalen -n 'test (__korvalen_word) = set' -l set -d 'one more WINDOW=VALUE'
+complete -c korvalen -n 'test (__korvalen_word) = set' -l dry-run -d 'only tell what would be set'
+complete -c korvalen -n 'test (__korvalen_word) = set' -l json -d 'one JSON document'
 complete -c korvalen -n 'test (__korvalen_word) = diff' -a '(__korvalen_names whole mod)'
 
 set -l options -n 'contains (__korvalen_word) first target'
@@ -94,6 +130,8 @@ complete -c korvalen $options -s t -d 'the template'
 complete -c korvalen $options -s s -d 'the source mode'
 complete -c korvalen $options -s h -l help -d 'the usage text'
 complete -c korvalen $options -l version -d 'the version'
-# The commands that only look at files: the first argument only.
+# The commands named by a long option: the first argument only.
 complete -c korvalen -n 'test (__korvalen_word) = first' -l show -d 'what modes and templates hold'
 complete -c korvalen -n 'test (__korvalen_word) = first' -l diff -d 'how two modes differ'
+complete -c korvalen -n 'test (__korvalen_word) = first' -l set -d 'write WINDOW=VALUE into files'
+complete -c korvalen -n 'test (__korvalen_word) = first' -l set-from -d 'write the values of a table'

@@ -1,8 +1,10 @@
 #compdef korvalen
 # zsh completion for korvalen, as its bash completion: the options; after -t
 # the templates (.mct), after -s and for the target modes the mode files
-# (.mod), after --show the modes and templates, after --diff two modes; and
-# the directories on the way. Names match what is typed without regard to
+# (.mod), after --show the modes and templates, after --diff two modes,
+# after --set the template windows' names (each with its "=") and then the
+# modes and templates, after --set-from a table (.csv); and the directories
+# on the way. Names match what is typed without regard to
 # case. Where korvalen adds the extension itself, a file whose extension is
 # not in lower case is offered without it (MODE1.MOD as MODE1), since
 # korvalen would take "MODE1.MOD" for another name.
@@ -54,11 +56,39 @@ _korvalen_names() {
   compadd -M 'm:{a-zA-Z}={A-Za-z}' -S / -q -a directories
 }
 
+# The template windows, as korvalen --show names them, each with the "="
+# its value follows; no blank after it.
+_korvalen_window_names() {
+  local -a windows=(
+    'Windows, Spot Planes, Quality' 'Axis Indicator' 'Full Screen Tower View'
+    'Titles on Windows' 'Shader' 'Stars' 'Clouds' 'Winds' 'Ground Texture'
+    'Crash Detect' 'Sound' 'Pause' 'Auto Coordination' 'Smoke Trail'
+    'Control Position Indicator' 'Realism (& effects)' 'Reliability'
+    'Control Panel Instruments' 'Mouse Sensitivities' 'Joystick Sensitivities'
+    'Keyboard Sensitivities' 'Air Traffic Control Comm.' 'Elevator Trim'
+    'Control Positions' 'NAV 1 Frequency' 'NAV 2 Frequency' 'OBI 1 Radial'
+    'OBI 2 Radial' 'COM Radio Frequency' 'ADF Frequency Code'
+    'Transponder Code' 'Nav / Inst Lights' 'Magnetos'
+  )
+  windows=("${(@)windows/%/=}")
+  compadd -M 'm:{a-zA-Z}={A-Za-z}' -S '' -a windows
+}
+
 _korvalen() {
   local -a options=(-d -t -s -h --dry-run --help --version)
+  if [[ $words[CURRENT-1] == --set ]]; then
+    _korvalen_window_names
+    return
+  fi
   if (( CURRENT > 2 )); then
     case $words[2] in
-      --show) _korvalen_names whole mod mct; return ;;
+      --show)
+        if [[ $PREFIX == -* ]]; then compadd -- --json --csv; else _korvalen_names whole mod mct; fi
+        return ;;
+      --set)
+        if [[ $PREFIX == -* ]]; then compadd -- --set --dry-run --json; else _korvalen_names whole mod mct; fi
+        return ;;
+      --set-from) (( CURRENT == 3 )) && _korvalen_names whole csv; return ;;
       --diff) (( CURRENT <= 4 )) && _korvalen_names whole mod; return ;;
     esac
   fi
@@ -68,8 +98,8 @@ _korvalen() {
     -[sS]*) _korvalen_names bare mod ;;
     *)
       if [[ $PREFIX == -* ]]; then
-        # The commands that only look at files: the first argument only.
-        (( CURRENT == 2 )) && options+=(--show --diff)
+        # The commands named by a long option: the first argument only.
+        (( CURRENT == 2 )) && options+=(--show --diff --set --set-from)
         compadd -a options
       else
         _korvalen_names bare mod
