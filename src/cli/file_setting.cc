@@ -139,7 +139,12 @@ void print_file_set(const file_set& set, bool dry) {
   }
   const char* lead = dry ? " would change:" : ":";
   if (set.upgraded) print_at_cursor("%s %s%s upgraded from a legacy template\n", kind, path, lead);
-  for (const image_change& change : set.changes)
-    print_at_cursor("%s %s%s %s %s -> %s\n", kind, path, lead, change.label.c_str(), change.old_text.c_str(),
-                    change.new_text.c_str());
+  for (const image_change& change : set.changes) {
+    // The values as --show prints them, one glyph a byte.
+    print_at_cursor("%s %s%s %s ", kind, path, lead, change.label.c_str());
+    put_glyphs(change.old_text.data(), change.old_text.size());
+    print_at_cursor(" -> ");
+    put_glyphs(change.new_text.data(), change.new_text.size());
+    print_at_cursor("\n");
+  }
 }

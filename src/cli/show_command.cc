@@ -127,7 +127,7 @@ void run_show(int count, char** names, shown_as as) {
   const show_format& format = as == shown_as::json ? json_format : as == shown_as::csv ? csv_format : lines_format;
   if (count == 0) {
     print_at_cursor("\n--show needs the mode files or templates to show: korvalen --show FILE...\n");
-    end_program(as == shown_as::lines ? 0 : 2);
+    end_program_unless_output_lost(as == shown_as::lines ? 0 : 2);
   }
   if (as == shown_as::csv) {
     csv_record header{"File", "Title"};

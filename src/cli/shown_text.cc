@@ -4,14 +4,13 @@
 #include "ui/cp437.h"
 #include "ui/name_text.h"
 
-namespace {
-
-std::string shown_glyphs(const std::string& text, bool utf8, bool keep_line_ends) {
+std::string terminal_safe(const std::string& text) {
+  bool utf8 = plain_text_in_utf8();
   std::string shown;
   for (size_t i = 0; i < text.size();) {
     name_piece piece = next_name_piece(text.data() + i, text.size() - i);
     uint8_t byte = static_cast<uint8_t>(text[i]);
-    if (piece.is_character || (keep_line_ends && (byte == '\r' || byte == '\n')))
+    if (piece.is_character || byte == '\r' || byte == '\n')
       shown.append(text, i, static_cast<size_t>(piece.length));
     else
       shown += glyph_text(byte, utf8);
@@ -20,8 +19,8 @@ std::string shown_glyphs(const std::string& text, bool utf8, bool keep_line_ends
   return shown;
 }
 
-}  // namespace
-
-std::string terminal_safe(const std::string& text) { return shown_glyphs(text, plain_text_in_utf8(), true); }
-
-std::string glyphs_in_utf8(const std::string& text) { return shown_glyphs(text, true, false); }
+std::string glyphs_in_utf8(const std::string& text) {
+  std::string shown;
+  for (char c : text) shown += glyph_text(static_cast<uint8_t>(c), true);
+  return shown;
+}

@@ -1,8 +1,7 @@
-// Text written outside the console as the console shows a name: every byte
-// that would act as a control, or is not valid UTF-8, as its glyph. For
-// the --csv table and the names on standard error when they go to a
-// terminal, and for the value texts of the JSON documents, which hold what
-// --show prints.
+// Text written outside the console as the console shows it: the --csv
+// table on a terminal as a name shows, every byte that would act as a
+// control or is not valid UTF-8 as its glyph; and the value texts of the
+// JSON documents as --show prints a value, one glyph a byte.
 #pragma once
 
 #include <string>
@@ -11,5 +10,5 @@
 // UTF-8, else its ASCII stand-in.
 std::string terminal_safe(const std::string& text);
 
-// Every glyph in UTF-8.
+// Each byte as its own glyph, in UTF-8.
 std::string glyphs_in_utf8(const std::string& text);
