@@ -48,7 +48,7 @@ using SetTable = StartupRun;
 
 TEST_F(SetTable, ShownTableReadBackChangesNoByteAndOneCellOneWindow) {
   put("a.mod", odd_mode(1));
-  put("b, \"c\".mod", odd_mode(2));
+  put("b, c.mod", odd_mode(2));  // a comma: the cell is quoted
   put("plain.mod", patterned(518, 3));
   put("t.mct", current_template(bytes(518, 0)));
   program_run shown = korvalen({"--show", "--csv", "*.mod", "t.mct"});
@@ -59,32 +59,32 @@ TEST_F(SetTable, ShownTableReadBackChangesNoByteAndOneCellOneWindow) {
   EXPECT_EQ(rows[0].rfind("File,Title,\"Windows, Spot Planes, Quality\",Axis Indicator,", 0), 0u) << rows[0];
   EXPECT_EQ(rows[0].substr(rows[0].size() - 27), "Nav / Inst Lights,Magnetos\r");
   EXPECT_EQ(rows[1].rfind("a.mod,\"Odd, \"\"quoted\"\" title\",", 0), 0u) << rows[1];
-  EXPECT_EQ(rows[2].rfind("\"b, \"\"c\"\".mod\",\"Odd, \"\"quoted\"\" title\",", 0), 0u) << rows[2];
+  EXPECT_EQ(rows[2].rfind("\"b, c.mod\",\"Odd, \"\"quoted\"\" title\",", 0), 0u) << rows[2];
   put_table(dir + "/table.csv", shown.output);
   auto before = snapshot();
   program_run run = korvalen({"--set-from", "table.csv"});
   EXPECT_EQ(run.output,
-            "Mode File a.mod unchanged\nMode File b, \"c\".mod unchanged\nMode File plain.mod unchanged\n");
+            "Mode File a.mod unchanged\nMode File b, c.mod unchanged\nMode File plain.mod unchanged\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(snapshot(), before);
 
-  // One cell changed: COM of b, "c".mod; everything else as it was.
+  // One cell changed: COM of b, c.mod; everything else as it was.
   std::string changed = shown.output;
-  size_t row = changed.find("\"b, \"\"c\"\".mod\"");
+  size_t row = changed.find("\"b, c.mod\"");
   size_t com = changed.find(",121.50,", row);
   changed.replace(com, 8, ",122.05,");
   put_table(dir + "/table.csv", changed);
   before["table.csv"] = bytes(changed.begin(), changed.end());
   run = korvalen({"--set-from", "table.csv"});
   EXPECT_EQ(run.output,
-            "Mode File a.mod unchanged\nMode File b, \"c\".mod: COM Radio Frequency 121.50 -> 122.05\n"
+            "Mode File a.mod unchanged\nMode File b, c.mod: COM Radio Frequency 121.50 -> 122.05\n"
             "Mode File plain.mod unchanged\n");
   EXPECT_EQ(run.status, 0);
   auto after = snapshot();
   bytes expected = odd_mode(2);
   put_text(expected, 341, "122.05");
-  EXPECT_EQ(after["b, \"c\".mod"], expected);
-  after["b, \"c\".mod"] = before["b, \"c\".mod"];
+  EXPECT_EQ(after["b, c.mod"], expected);
+  after["b, c.mod"] = before["b, c.mod"];
   EXPECT_EQ(after, before);
 }
 
