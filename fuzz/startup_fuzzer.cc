@@ -142,6 +142,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<int> key_script;
   while (in.left > 0 && key_script.size() < 4) key_script.push_back(take_byte(in));
 
+  // The scripted edits write what their settings name: the settings
+  // fuzzer checks them.
+  for (const std::string& a : args)
+    if (a == "--set" || a == "--set-from") {
+      leave_work_dir();
+      return 0;
+    }
   tree_snapshot before = snapshot_tree(".");
   std::vector<std::vector<char>> storage;
   std::vector<char*> argv;

@@ -118,6 +118,34 @@ write("values", "realism", values(15, 1, image(o299=[100], o192=[1]), ("=", 0), 
 write("values", "magnetos", values(32, 0, image(o514=[5]), ("=", 0), ("-", 0)))
 write("values", "no_value", values(7, 1, image(o241="windy"), ("=", 0)))
 
+# The scripted edits: switches (1 --set-from, 2 --dry-run, 4 --json), then
+# the settings and names of --set, or the table of --set-from.
+SETTINGS = ["com=121.50", "nav 1=108.00", "NAV 2=117.95", "obi 1=358", "obi 2=301", "adf=999", "transponder=7777",
+            "sound=on", "crash=Det & Anl", "magnetos=lean", "realism=100%", "reliability=0", "elevator=AA BB",
+            "clouds=00 01", "28=CLONE", "com=noclone", "nav=clone", "32=clone", "x=1", "com"]
+PATTERNS = ["*", "*.mod", "*.mct", "sub/*", "?.MOD", "missing.mod", "sub"]
+
+
+def set_run(switches, settings, names):
+    out = bytes([switches, len(settings)])
+    for s in settings:
+        out += bytes([SETTINGS.index(s)]) if s in SETTINGS else b"\xff" + s.encode("latin-1") + b"\0"
+    out += bytes([len(names)])
+    for n in names:
+        out += bytes([PATTERNS.index(n)]) if n in PATTERNS else b"\xff" + n.encode("latin-1") + b"\0"
+    return out
+
+
+edits = files(("a", ".mod", 518, 3), ("B", ".MOD", 518, 4), ("t", ".mct", 618, 2), ("old", ".mct", 568, 5),
+              ("ro", ".mod", 518, 7, "ro"), ("song", ".mod", 1000, 8), ("x", ".mod", 518, 6, "sub"))
+write("settings", "modes", edits + set_run(0, ["com=121.50", "magnetos=lean", "elevator=AA BB"], ["*.mod", "sub/*"]))
+write("settings", "templates", edits + set_run(0, ["28=CLONE", "32=clone"], ["*.mct"]))
+write("settings", "refused", edits + set_run(4, ["com=121.50", "obi 2=301"], ["*"]))
+write("settings", "dry_run", edits + set_run(2, ["transponder=7777", "x=1"], ["a.mod", "B.MOD"]))
+write("settings", "table", edits + bytes([1]) +
+      b'File,Title,COM Radio Frequency,magnetos,28\r\na.mod,x,121.50,Lean,\r\n"B.MOD",,118.00,,\r\nsong.mod,,,,\r\n')
+write("settings", "table_refused", edits + bytes([5]) + b'File,com\na.mod,121.50\nB.MOD,121.51\n')
+
 # Inputs that fuzzing found faults with (scripts/fuzz), kept as found once
 # the fault is mended.
 import base64

@@ -14,6 +14,11 @@ json entries = json::array();
 
 }  // namespace
 
+void begin_dry_run_document(bool as_json) {
+  dry_run_as_json = as_json;
+  entries = json::array();
+}
+
 void add_dry_run_entry(const char* entry) {
   json object;
   put_name(object, "entry", entry);

@@ -22,13 +22,15 @@ void run_looking_command(int argc, char** argv) {
       csv = true;
     else if (std::strcmp(argv[i], "--dry-run") == 0)
       dry = true;
+    else if (std::strcmp(argv[i], "--no-undo") == 0)
+      continue;  // the journal's; start-up takes it before
     else
       rest.push_back(argv[i]);
   }
   std::string command = rest.empty() ? "" : rest[0];
   // Standard output carries the document alone; the messages go beside it.
   if (json || csv) send_plain_stream_to_standard_error();
-  dry_run_as_json = json && dry;
+  begin_dry_run_document(json && dry);
   int count = static_cast<int>(rest.size()) - 1;
   if (command == "--show")
     run_show(count, rest.data() + 1, json ? shown_as::json : csv ? shown_as::csv : shown_as::lines);

@@ -129,6 +129,8 @@ void run_show(int count, char** names, shown_as as) {
     print_at_cursor("\n--show needs the mode files or templates to show: korvalen --show FILE...\n");
     end_program_unless_output_lost(as == shown_as::lines ? 0 : 2);
   }
+  shown_files = json::array();
+  table.clear();
   if (as == shown_as::csv) {
     csv_record header{"File", "Title"};
     for (int w = 0; w < window_count; ++w) header.push_back(bare_window_name(w));
