@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "cli/batch_run.h"
-#include "cli/batch_signals.h"
+#include "ui/ending_signals.h"
 #include "cli/file_setting.h"
 #include "cli/inspected_file.h"
 #include "cli/json_document.h"
