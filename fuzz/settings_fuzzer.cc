@@ -54,8 +54,7 @@ void check_template(const std::string& path, const file_record& was, const file_
   // The flag words past the 33 windows' stay; a legacy template gains them as 0.
   size_t past_windows = mode_size + 2 * window_count;
   std::string tail = was.size == template_size ? was.bytes.substr(past_windows)
-                                               : was.bytes.substr(past_windows) +
-                                                     std::string(template_size - legacy_template_size, '\0');
+                                               : std::string(template_size - past_windows, '\0');
   if (is.bytes.substr(past_windows) != tail) fuzz_failure("template %s: flags past the windows changed", path.c_str());
 }
 
