@@ -48,6 +48,19 @@ long filling_disk(file_ref fd, const void* buf, size_t n, long offset) {
   return -1;
 }
 
+// A disk that cannot read one file: the read of the 518 bytes that are
+// unreadable_image fails.
+bytes unreadable_image;
+long failing_read(file_ref fd, void* buf, size_t n, long offset) {
+  long got = platform_positioned_read(fd, buf, n, offset);
+  const uint8_t* at = static_cast<const uint8_t*>(buf);
+  if (got == mode_size && bytes(at, at + got) == unreadable_image) {
+    errno = EIO;
+    return -1;
+  }
+  return got;
+}
+
 void fill_disk_at(int write_index, bool none_fits) {
   writes_seen = 0;
   fail_at = write_index;
@@ -82,6 +95,7 @@ class Faults : public PickerTest {
  protected:
   void TearDown() override {
     positioned_write = platform_positioned_write;
+    positioned_read = platform_positioned_read;
     fail_at = -1;
     PickerTest::TearDown();
   }
@@ -143,6 +157,28 @@ TEST_F(Faults, FullDiskDuringABatchRunFailsThatTargetAloneAndGoesOn) {
   }
 }
 
+// A target that cannot be read is told as such, by the dry run too, which
+// writes nothing; it is left as it was and the run goes on.
+TEST_F(Faults, ATargetThatCannotBeReadIsToldSo) {
+  put_source_and_template();
+  const bytes a = mode_image("A", 1), b = mode_image("B", 2), c = mode_image("C", 3);
+  write_file("a.mod", a);
+  write_file("b.mod", b);
+  write_file("c.mod", c);
+  unreadable_image = b;
+  positioned_read = failing_read;
+  const std::string unreadable = engine_line("b.mod", "FAILED: cannot be read");
+  std::string dry = run({"--dry-run", "?.mod"});
+  EXPECT_NE(dry.find("\nFilename = ?.mod\n"), std::string::npos) << dry;
+  EXPECT_NE(dry.find(unreadable), std::string::npos) << dry;
+  EXPECT_NE(dry.find(engine_line("c.mod", "would change:")), std::string::npos) << dry;
+  EXPECT_EQ(run({"-d", "?.mod"}), "\nFilename = ?.mod\n" + done_line("a.mod") + unreadable + done_line("c.mod"));
+  positioned_read = platform_positioned_read;
+  EXPECT_EQ(read_file("a.mod"), cloned(a));
+  EXPECT_EQ(read_file("b.mod"), b);
+  EXPECT_EQ(read_file("c.mod"), cloned(c));
+}
+
 // The legacy upgrade and the creation of a missing template at start-up, and
 // saving from the menu under the same name and a new one: a full disk leaves
 // every template as it was (or absent), never half-written.
@@ -155,6 +191,8 @@ TEST_F(Faults, FullDiskNeverLeavesAHalfWrittenTemplate) {
     EXPECT_EQ(run({"-d", "-t", "old"}), "\nUnable to read template file (old.mct). ");
     EXPECT_EQ(run({"-d", "-t", "new"}, "y"),
               std::string("\nUnable to read template file (new.mct). Create? (y/n) : y\a") +
+                  "\nThe template new.mct was not created: no file could be written there (a directory that "
+                  "refuses new files, or a full disk).\n" +
                   menu_for_template_needs_terminal);
   }
   positioned_write = platform_positioned_write;
@@ -239,7 +277,9 @@ TEST_F(Faults, LinksAndDirectoriesNamedLikeModeFilesAreNeverWritten) {
   std::filesystem::create_directory("folder.mct");
   const auto before = everything();
   const std::string prompt =
-      std::string("\nUnable to read template file (%s). Create? (y/n) : y\a") + menu_for_template_needs_terminal;
+      std::string("\nUnable to read template file (%s). Create? (y/n) : y\a") +
+      "\nThe template %s was not created: what stands under its name is not an ordinary file.\n" +
+      menu_for_template_needs_terminal;
   struct {
     std::vector<std::string> args;
     const char* typed;
@@ -256,7 +296,8 @@ TEST_F(Faults, LinksAndDirectoriesNamedLikeModeFilesAreNeverWritten) {
   };
   for (const auto& c : cases) {
     std::string want = c.output;
-    if (*c.typed) want = std::string(prompt).replace(prompt.find("%s"), 2, c.output);
+    if (*c.typed)
+      for (want = prompt; want.find("%s") != std::string::npos;) want.replace(want.find("%s"), 2, c.output);
     EXPECT_EQ(run(c.args, c.typed), want) << c.args.back();
     EXPECT_EQ(everything(), before) << c.args.back();
   }

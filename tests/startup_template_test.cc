@@ -154,7 +154,8 @@ TEST_F(StartupTemplate, UnreadableTemplateIsOfferedForCreation) {
   put("x.mct", kept);
   chmod((dir + "/x.mct").c_str(), 0444);
   program_run run = korvalen({"-d", "-t", "x"}, "y");
-  EXPECT_EQ(run.output, prompt_x + "y\a" + menu_for_template_needs_terminal);
+  EXPECT_EQ(run.output, prompt_x + "y\a\nThe template x.mct was not created: a read-only file stands under its name.\n" +
+                            menu_for_template_needs_terminal);
   EXPECT_EQ(read_file("x.mct"), kept);
 
   std::filesystem::create_directory(dir + "/korvalen.mct");

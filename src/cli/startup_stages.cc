@@ -5,6 +5,7 @@
 
 #include "cli/batch_run.h"
 #include "cli/option_scan.h"
+#include "core/directory_listing.h"
 #include "core/directory_search.h"
 #include "core/mode_files.h"
 #include "core/program_state.h"
@@ -17,6 +18,22 @@ namespace {
 
 // Set when "y" at the create prompt turned the menu on in a batch run.
 bool menu_asked_for_new_template = false;
+
+// Why the template the prompt offered could not be created.
+const char* why_not_created(const char* name) {
+  if (find_named_file(name)) return "a read-only file stands under its name";
+  if (anything_at(name)) return "what stands under its name is not an ordinary file";
+  return "no file could be written there (a directory that refuses new files, or a full disk)";
+}
+
+// Said where the user looks, as the prompt was: on the terminal too when
+// the output goes to a file or a pipe.
+void tell_not_created(const char* name) {
+  ring_bell();
+  begin_question();
+  print_at_cursor("\nThe template %s was not created: %s.\n", name, why_not_created(name));
+  end_question();
+}
 
 }  // namespace
 
@@ -49,7 +66,7 @@ void load_template_stage() {
   end_question();
   hold_ending_signals();
   if (key != 'y' && key != 'Y') end_program(0);
-  if (!create_empty_template()) ring_bell();
+  if (!create_empty_template()) tell_not_created(program.template_name);
   menu_asked_for_new_template = program.menu_enabled == 0;
   program.menu_enabled = 1;
 }

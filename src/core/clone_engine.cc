@@ -47,7 +47,7 @@ void merge_images(const uint8_t* old_image, uint8_t* new_image) {
 clone_result merge_into_file(const listed_open& target, uint8_t* old_image, uint8_t* new_image,
                              clone_writes writes) {
   if (target.length != mode_size) return clone_result::skipped_not_mode_size;
-  if (read_at(target.f, 0, old_image, mode_size) != static_cast<size_t>(mode_size)) return clone_result::failed;
+  if (read_at(target.f, 0, old_image, mode_size) != static_cast<size_t>(mode_size)) return clone_result::unreadable;
   merge_images(old_image, new_image);
   if (writes == clone_writes::withheld) return clone_result::withheld;
   return write_at(target.f, 0, new_image, mode_size) ? clone_result::done : clone_result::failed;

@@ -14,7 +14,8 @@ enum class clone_result {
   withheld,              // read and merged; the write was withheld as asked
   skipped_unopenable,    // cannot be opened for update; nothing read or written
   skipped_not_mode_size, // not 518 bytes long once open; nothing written
-  failed,                // the read or the write failed
+  unreadable,            // the read failed; nothing written
+  failed,                // the write failed
 };
 
 struct clone_outcome {

@@ -26,7 +26,8 @@ file_ref open_for_update(const char* name);
 file_ref open_for_reading(const char* name);
 
 // Reads up to n bytes at offset; returns the count read (short at end of
-// file, 0 on error).
+// file, 0 on error). The same on every platform (positioned_read.cc), over
+// the platform's positioned read below.
 size_t read_at(file_ref f, long offset, void* buf, size_t n);
 
 // Writes n bytes at offset with one positioned write; false on failure or a
@@ -117,3 +118,11 @@ bool write_whole(file_ref f, const void* data, size_t n);
 using positioned_write_fn = long (*)(file_ref f, const void* buf, size_t n, long offset);
 extern positioned_write_fn positioned_write;
 long platform_positioned_write(file_ref f, const void* buf, size_t n, long offset);
+
+// The positioned read beneath read_at: one call's count read (0 at the end
+// of the file), or -1 (never for an interrupted call). Tests replace it to
+// inject failures (a disk that cannot be read), and reach the platform's
+// own through platform_positioned_read.
+using positioned_read_fn = long (*)(file_ref f, void* buf, size_t n, long offset);
+extern positioned_read_fn positioned_read;
+long platform_positioned_read(file_ref f, void* buf, size_t n, long offset);

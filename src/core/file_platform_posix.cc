@@ -159,18 +159,11 @@ listed_open open_listed_for_update(const char* path) {
   return opened;
 }
 
-size_t read_at(file_ref f, long offset, void* buf, size_t n) {
-  if (f < 0 || offset < 0) return 0;
-  char* p = static_cast<char*>(buf);
-  size_t done = 0;
-  while (done < n) {
-    ssize_t r = pread(f, p + done, n - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return 0;
-    if (r == 0) break;
-    done += static_cast<size_t>(r);
-  }
-  return done;
+long platform_positioned_read(file_ref f, void* buf, size_t n, long offset) {
+  ssize_t r;
+  do r = pread(f, buf, n, static_cast<off_t>(offset));
+  while (r < 0 && errno == EINTR);
+  return static_cast<long>(r);
 }
 
 long file_length(file_ref f) {

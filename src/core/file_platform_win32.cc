@@ -214,23 +214,12 @@ listed_open open_listed_for_update(const char* path) {
   return {f, file_length(f), identify_file(f)};
 }
 
-size_t read_at(file_ref f, long offset, void* buf, size_t n) {
-  if (f == -1 || offset < 0) return 0;
-  char* p = static_cast<char*>(buf);
-  size_t done = 0;
-  while (done < n) {
-    OVERLAPPED place = at_offset(static_cast<uint64_t>(offset) + done);
-    size_t left = n - done;
-    DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
-    DWORD got = 0;
-    if (!ReadFile(handle_of(f), p + done, chunk, &got, &place)) {
-      if (GetLastError() == ERROR_HANDLE_EOF) break;
-      return 0;
-    }
-    if (got == 0) break;
-    done += got;
-  }
-  return done;
+long platform_positioned_read(file_ref f, void* buf, size_t n, long offset) {
+  OVERLAPPED place = at_offset(static_cast<uint64_t>(offset));
+  DWORD chunk = n > 0x40000000u ? 0x40000000u : static_cast<DWORD>(n);
+  DWORD got = 0;
+  if (!ReadFile(handle_of(f), buf, chunk, &got, &place)) return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  return static_cast<long>(got);
 }
 
 long file_length(file_ref f) {

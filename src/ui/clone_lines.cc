@@ -8,6 +8,7 @@ const char* clone_outcome_text(clone_result result) {
     case clone_result::withheld: return "not written";
     case clone_result::skipped_unopenable: return "skipped: cannot be opened for update";
     case clone_result::skipped_not_mode_size: return "skipped: not a 518-byte mode file";
+    case clone_result::unreadable: return "FAILED: cannot be read";
     case clone_result::failed: break;
   }
   return "FAILED: not written completely";
