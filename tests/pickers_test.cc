@@ -360,6 +360,16 @@ TEST_F(Pickers, TemplateScanPassesOverALegacyTemplateItCannotUpgrade) {
   std::memset(program.clone_mask, 9, sizeof program.clone_mask);
   for (int16_t& f : program.window_flags) f = 7;
 
+  // The wait, inside the frame: the message after the scan's word, the
+  // key's hint where the picker's help will stand.
+  ASSERT_TRUE(run_picker_open(pick_template_file, {}));
+  EXPECT_EQ(screen_text(), framed_screen({{27, 12, "Scanning Directory ....."},
+                                          {3, 13, "Unable to read template file (LEG.MCT). "},
+                                          {14, 20, "               Press Any Key to Go On                "}}));
+  EXPECT_EQ(cursor_col(), 43);
+  EXPECT_EQ(cursor_row(), 13);
+  forget_list(screens.template_list);
+
   run_picker(pick_template_file, {'x', 27});
 
   EXPECT_EQ(keys_left(), 0u) << "a key is awaited after the message";

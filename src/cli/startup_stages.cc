@@ -3,6 +3,8 @@
 // run over the target list.
 #include "cli/startup_stages.h"
 
+#include <string>
+
 #include "cli/batch_run.h"
 #include "cli/option_scan.h"
 #include "core/directory_listing.h"
@@ -11,6 +13,7 @@
 #include "core/program_state.h"
 #include "ui/configuration_menu.h"
 #include "ui/console.h"
+#include "ui/console_platform.h"
 #include "ui/ending_signals.h"
 #include "ui/program_exit.h"
 
@@ -89,12 +92,20 @@ void run_menu_or_batch() {
     if (!console_open_terminal()) {
       hold_ending_signals();
       // A batch run whose "y" asked for the menu needs other advice than -d.
-      const char* advice = menu_asked_for_new_template ? ": run Korvalen in one to set up the template."
-                                                       : "; use -d for a batch run.";
+      bool new_template = menu_asked_for_new_template;
+      std::string type = undescribed_terminal_type();
       // Shown where the user looks: on the terminal too when the output goes
       // to a file or a pipe.
       begin_question();
-      print_at_cursor("\nThe configuration menu needs a terminal%s\n", advice);
+      if (!type.empty())
+        print_at_cursor("\nThe configuration menu cannot use this terminal: its type, %s, has no description "
+                        "on this system%s\n",
+                        type.c_str(),
+                        new_template ? "; run Korvalen in a terminal it knows to set up the template."
+                                     : "; use -d for a batch run.");
+      else
+        print_at_cursor("\nThe configuration menu needs a terminal%s\n",
+                        new_template ? ": run Korvalen in one to set up the template." : "; use -d for a batch run.");
       end_question();
       end_program(0);
     }

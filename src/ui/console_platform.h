@@ -34,3 +34,8 @@ void pause_before_console_closes();
 // The full-screen back end on the user's terminal, or nullptr when standard
 // input and output are not both a terminal or it cannot be set up.
 console_backend* open_terminal_backend();
+
+// After open_terminal_backend gave nullptr: the terminal type (TERM) that
+// has no description on this system, when that was why; else empty (on
+// Windows always).
+std::string undescribed_terminal_type();

@@ -207,6 +207,8 @@ void console_screen::shut_down() {
 
 }  // namespace
 
+std::string undescribed_terminal_type() { return {}; }
+
 console_backend* open_terminal_backend() {
   if (screen.own_buffer != INVALID_HANDLE_VALUE) return &screen;
   return screen.open() ? &screen : nullptr;

@@ -74,11 +74,18 @@ std::string capability(const char* name) {
   return (s && s != reinterpret_cast<char*>(-1)) ? std::string(s) : std::string();
 }
 
+std::string undescribed_type;  // a TERM without a description here
+
 // A terminal that cannot place its cursor (an unknown type, or one like
 // "dumb") could only show the screen garbled: it gets the plain stream.
 bool cursor_addressable() {
   const char* type = std::getenv("TERM");
-  return type && *type && tgetent(nullptr, type) == 1 && !capability("cup").empty();
+  if (!type || !*type) return false;
+  if (tgetent(nullptr, type) != 1) {
+    undescribed_type = type;
+    return false;
+  }
+  return !capability("cup").empty();
 }
 
 bool terminal_screen::open() {
@@ -273,6 +280,8 @@ void terminal_screen::shut_down() {
 }
 
 }  // namespace
+
+std::string undescribed_terminal_type() { return undescribed_type; }
 
 console_backend* open_terminal_backend() {
   if (terminal.screen) return &terminal;

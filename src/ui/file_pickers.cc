@@ -27,6 +27,17 @@ bool upgrade_on_disk_only(const char* path) {
   return upgraded;
 }
 
+// The word under a message that waits for a key, where the picker's key
+// help stands once it lists (the first help row); the cursor stays after
+// the message.
+void show_key_hint() {
+  screen_state at;
+  query_screen_state(&at);
+  move_cursor(12, 18);
+  print_at_cursor("%s", "               Press Any Key to Go On                ");
+  move_cursor(at.cursor_x, at.cursor_y);
+}
+
 // A legacy template is upgraded as it is met. One that cannot be upgraded
 // is not listed; its message stands until a key, and the menu, with every
 // unsaved change, goes on. The name is copied out first, as the upgrade is
@@ -37,6 +48,7 @@ bool counts_template_file() {
   copy_to_slot(path, found_file.path);
   if (upgrade_on_disk_only(path)) return true;
   print_at_cursor("\nUnable to read template file (%s). ", path);
+  show_key_hint();
   read_key();
   return false;
 }

@@ -174,6 +174,11 @@ start_shell
 term_run "cd $TT/dumb && TERM=dumb $KORVALEN"
 wait_for "The configuration menu needs a terminal; use -d for a batch run." 5 || fail "menu opened on a dumb terminal"
 [ "$(exit_status)" = 0 ] || fail "exit status on a dumb terminal"
+# a terminal type without a description here is named as the reason
+term_run "clear; cd $TT/dumb && TERM=no-such-terminal $KORVALEN"
+[ "$(exit_status)" = 0 ] || fail "exit status for an unknown terminal type"
+tm capture-pane -p -J -t t | grep -qxF "The configuration menu cannot use this terminal: its type, no-such-terminal, has no description on this system; use -d for a batch run." ||
+  { term_screen; fail "an unknown terminal type is not named"; }
 term_run "clear; TERM=dumb $KORVALEN -h"
 wait_for "Tally Ho!  :-)" 5 || fail "no help on a dumb terminal"
 [ "$(exit_status)" = 0 ] || fail "help on a dumb terminal waited or failed"
