@@ -4,17 +4,9 @@
 source "$(dirname "$0")/lib.sh"
 
 dir=$TT/modes
-count=20000
-mkdir -p "$dir"
-head -c $((518 * count)) /dev/zero | tr '\0' 'T' |
-  (cd "$dir" && split -b 518 -a 5 -d --additional-suffix=.mod - T)
-mode_file "$dir/mode1.mod" 'S' "Source"
-# Three passes over the targets, then one file that is written last.
 last=LAST.mod
-mode_file "$dir/$last" 'L' "Last"
-# The clone mask selects bytes 0 to 9.
-{ head -c 10 /dev/zero | tr '\0' '\1'; head -c 608 /dev/zero; } > "$dir/korvalen.mct"
-cp "$dir/$last" "$TT/last_before"
+many_targets "$dir" 20000
+# Three passes over the targets, then one file that is written last.
 
 term_start
 term_run "cd $dir && $KORVALEN 'T*' 'T*' 'T*' $last"

@@ -6,15 +6,8 @@ source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8  # the checks count characters, not bytes
 
 dir=$TT/modes
-count=20000
-mkdir -p "$dir"
-head -c $((518 * count)) /dev/zero | tr '\0' 'T' |
-  (cd "$dir" && split -b 518 -a 5 -d --additional-suffix=.mod - T)
-mode_file "$dir/mode1.mod" 'S' "Source"
 last=LAST.mod
-mode_file "$dir/$last" 'L' "Last"
-{ head -c 10 /dev/zero | tr '\0' '\1'; head -c 608 /dev/zero; } > "$dir/korvalen.mct"
-cp "$dir/$last" "$TT/last_before"
+many_targets "$dir" 20000
 
 # The screen as item 8 shows it: the menu's frame and heading, and in the
 # clone's window (rows 8 to 22, columns 5 to 75) only its own lines.

@@ -17,6 +17,10 @@
 #   term_resize cols rows, term_pid (the pane's process), fail "message"
 #   mode_file path fill title          # a 518-byte mode: fill bytes, the title
 #                                      # at offsets 23..52
+#   many_targets dir count             # item 8's work: targets T00000.mod...,
+#                                      # mode1.mod, LAST.mod (named last) and
+#                                      # korvalen.mct selecting bytes 0 to 9;
+#                                      # LAST.mod as it was in $TT/last_before
 #
 # capture-pane drops trailing blanks. Each wait prints the screen when it
 # gives up; the test then fails.
@@ -43,6 +47,16 @@ trap term_cleanup EXIT
 
 mode_file() {
   { head -c 23 /dev/zero | tr '\0' "$2"; printf '%-30s' "$3"; head -c 465 /dev/zero | tr '\0' "$2"; } > "$1"
+}
+
+many_targets() {
+  mkdir -p "$1"
+  head -c $((518 * $2)) /dev/zero | tr '\0' 'T' |
+    (cd "$1" && split -b 518 -a 5 -d --additional-suffix=.mod - T)
+  mode_file "$1/mode1.mod" 'S' "Source"
+  mode_file "$1/LAST.mod" 'L' "Last"
+  { head -c 10 /dev/zero | tr '\0' '\1'; head -c 608 /dev/zero; } > "$1/korvalen.mct"
+  cp "$1/LAST.mod" "$TT/last_before"
 }
 
 fail() {
