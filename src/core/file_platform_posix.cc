@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/ascii_case.h"
+#include "core/case_variants_posix.h"
 #include "core/directory_part.h"
 #include "core/slot_text.h"
 
@@ -28,26 +28,6 @@ long platform_positioned_write(file_ref f, const void* buf, size_t n, long offse
 }
 
 namespace {
-
-// The first entry of dir in byte order whose name equals the n bytes at name
-// without regard to case: a directory (a link to one counts) when directory
-// is true, else an ordinary file (never a link); false when none does.
-bool first_case_variant(const char* dir, const char* name, size_t n, bool directory, char* found,
-                        size_t found_size) {
-  DIR* d = opendir(dir);
-  if (!d) return false;
-  bool have = false;
-  while (dirent* e = readdir(d)) {
-    if (std::strlen(e->d_name) != n || !same_text_ignoring_case(e->d_name, name, n)) continue;
-    if (have && std::strcmp(e->d_name, found) >= 0) continue;
-    struct stat st;
-    if (fstatat(dirfd(d), e->d_name, &st, directory ? 0 : AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (directory ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) continue;
-    have = copy_to_slot(found, found_size, e->d_name) || have;
-  }
-  closedir(d);
-  return have;
-}
 
 bool is_directory(const char* path) {
   struct stat st;

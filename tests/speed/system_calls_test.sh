@@ -3,7 +3,8 @@
 # current directory one open, one fstat of the open file, one 518-byte read,
 # one 518-byte write at offset 0, one close and the line's one write, and
 # no look at the target's path besides its open; the directory is listed
-# once for the option scan and the clone together.
+# once for the option scan and the clone together, and once for an option
+# scan of many missing names.
 #   bash tests/speed/system_calls_test.sh path/to/korvalen
 set -euo pipefail
 program=$(realpath "${1:?usage: $0 korvalen}")
@@ -63,6 +64,15 @@ lines=$(grep -cE '^([0-9]+ +)?write\(1, ".*Mode File T[0-9]+\.MOD Done!\\n", [0-
 [ "$lines" = 600 ] || fail "$lines lines written whole with one write, not 600"
 listings=$(grep -c '^\([0-9]* *\)\?openat(AT_FDCWD, "\.", ' "$trace" || true)
 [ "$listings" = 1 ] || fail "the directory was opened for listing $listings times, not once"
+
+# An option scan of many missing names lists the directory once, whatever
+# their number.
+missing=()
+for i in $(seq 1 200); do missing+=("missing$i"); done
+(cd "$scratch/300" && strace -f -o "$scratch/trace.missing" "$program" -d "${missing[@]}" >"$scratch/out.missing")
+[ "$(grep -c 'Cannot find' "$scratch/out.missing")" = 200 ] || fail "not every missing name was reported"
+listings=$(grep -c '^\([0-9]* *\)\?openat(AT_FDCWD, "\.", ' "$scratch/trace.missing" || true)
+[ "$listings" = 1 ] || fail "200 missing names listed the directory $listings times, not once"
 
 [ "$failures" = 0 ] && echo "system calls: every check passed"
 exit $((failures > 0))
