@@ -133,12 +133,37 @@ TEST_F(ListBrowser, ShortOfMemoryListsTheFirstFilesOrNone) {
   ASSERT_TRUE(run_picker_open(pick_target_modes, {}));
   EXPECT_EQ(screens.target_list.count, 2);
   EXPECT_EQ(list_window(), list_window_with(target_entries(0, 2)));
+  EXPECT_EQ(screen_row(23).substr(13, 46), "  Mode Files Not Listed: 4  [A] Sets Them Too ")
+      << "the files past the slots are counted, not hidden";
 
   forget_list(screens.target_list);
   allowed_bytes = titled_slot_width - 1;  // not even the spare slot
   run_picker(pick_target_modes, {'A', ' ', 27});
   EXPECT_EQ(screens.target_list.count, 0);
   EXPECT_EQ(list_window(), list_window_with({}));
+  EXPECT_STREQ(program.targets[0], "*.mod");
+}
+
+// The list holds 32,766 entries at most; the files past them are counted
+// below the list with those left out for their names, so that none is
+// hidden silently, and A still sets them all.
+TEST_F(ListBrowser, FilesPastTheMostEntriesAreCountedBelowTheList) {
+  const int most = 32766;
+  const bytes image = mode_image("Same title");
+  for (int i = 0; i < most + 3; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "M%05d.MOD", i);
+    write_file(name, image);
+  }
+  write_file("a name too long.mod", image);
+  ASSERT_TRUE(run_picker_open(pick_target_modes, {end}));
+  EXPECT_EQ(screens.target_list.count, most);
+  std::vector<std::string> last_page;
+  for (int i = most - 15; i < most; ++i)
+    last_page.push_back(target_entry("M" + std::to_string(i) + ".MOD", "Same title"));
+  EXPECT_EQ(list_window(), list_window_with(last_page));
+  EXPECT_EQ(screen_row(23).substr(13, 46), "  Mode Files Not Listed: 4  [A] Sets Them Too ");
+  run_picker(pick_target_modes, {'A', 27});
   EXPECT_STREQ(program.targets[0], "*.mod");
 }
 

@@ -65,7 +65,8 @@ const list_scan template_scan = {.pattern = "*.mct",
                                  .listed_size = template_size,
                                  .upgraded_size = legacy_template_size,
                                  .build_entry = build_template_entry,
-                                 .unlisted_note = "  Template Files Not Listed, Names Too Long: %d"};
+                                 .unlisted_note = "  Template Files Not Listed, Names Too Long: %d",
+                                 .crowded_note = "  Template Files Not Listed: %d"};
 const list_scan source_scan = {.pattern = "*.mod",
                                .slot_width = titled_slot_width,
                                .name_cells = source_name_cells,
@@ -74,7 +75,8 @@ const list_scan source_scan = {.pattern = "*.mod",
                                .listed_size = mode_size,
                                .upgraded_size = 0,
                                .build_entry = build_source_entry,
-                               .unlisted_note = "  Mode Files Not Listed, Names Too Long: %d"};
+                               .unlisted_note = "  Mode Files Not Listed, Names Too Long: %d",
+                               .crowded_note = "  Mode Files Not Listed: %d"};
 
 const char* const template_help[3] = {
     "  (Pg)Up & (Pg)Down Arrow Keys Select Template File  ",

@@ -28,9 +28,10 @@ void open_list_browser(picker_list& list, const list_scan& scan, const char* con
     move_cursor(12, 18 + i);
     print_at_cursor("%s", help[i]);
   }
-  if (list.unlisted > 0) {
+  int left_out = 0;
+  if (const char* note = left_out_note(list, scan, &left_out)) {
     move_cursor(12, 21);
-    print_at_cursor(scan.unlisted_note, list.unlisted);
+    print_at_cursor(note, left_out);
   }
   set_text_window(3, 3, 78, 19);
 }

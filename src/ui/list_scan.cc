@@ -13,7 +13,6 @@ constexpr int title_position = 18;
 // The longest titled text: a whole name slot's name, every blank up to the
 // title, the title and its string end.
 static_assert(title_position + name_slot - 1 + mode_title_length + 1 <= titled_text_width);
-constexpr int16_t most_entries = INT16_MAX - 1;
 
 namespace {
 
@@ -38,11 +37,14 @@ const char* listed_file_name(picker_list& list, int k) { return list_entry(list,
 
 namespace {
 
+// An upper bound of the files to list: without a count of its own, every
+// listable name, each file's length being known only once it is open.
 int16_t count_files(const list_scan& scan) {
   int16_t count = 0;
-  for (bool found = find_first_file(scan.pattern); found; found = find_next_file()) {
+  file_sizes sizes = scan.counts ? file_sizes::wanted : file_sizes::not_wanted;
+  for (bool found = find_first_file(scan.pattern, sizes); found; found = find_next_file()) {
     if (!listable(scan, found_file.name)) continue;
-    bool counts = scan.counts ? scan.counts() : found_file.size == scan.listed_size;
+    bool counts = scan.counts ? scan.counts() : true;
     if (counts && count < most_entries) ++count;
   }
   return count;
@@ -63,39 +65,44 @@ void allocate_entries(picker_list& list) {
   }
 }
 
-// Whether the file found_file names opens for update with size and, when
-// slot is given, gets its entry there.
-bool opens_with_size(uint32_t size, const list_scan& scan, char* slot, int text_bytes) {
-  if (found_file.size != size) return false;
-  file_ref file = open_for_update(found_file.path);
-  if (file < 0) return false;
-  bool opens = file_length(file) == static_cast<long>(size);
-  if (opens && slot) {
-    opens = scan.build_entry(file, slot);
-    copy_to_slot(slot + text_bytes, name_slot, found_file.name);
-  }
-  close_file(file);
-  return opens;
+// The file found_file names, opened once for update; its length from that
+// open.
+listed_open open_found_file() { return open_listed_for_update(found_file.path); }
+
+// Whether the open file gets its entry in slot.
+bool fill_slot(const listed_open& file, const list_scan& scan, char* slot, int text_bytes) {
+  if (file.length != static_cast<long>(scan.listed_size) || !scan.build_entry(file.f, slot)) return false;
+  copy_to_slot(slot + text_bytes, name_slot, found_file.name);
+  return true;
 }
 
-// A file whose name cannot be listed, counted when the picker would offer
-// it otherwise.
-bool offered_but_unlisted(const list_scan& scan) {
-  if (opens_with_size(scan.listed_size, scan, nullptr, 0)) return true;
-  return scan.upgraded_size != 0 && opens_with_size(scan.upgraded_size, scan, nullptr, 0);
+// Whether the open file is one the picker would offer: the listed length,
+// or the length an upgrade turns into it.
+bool offered(const listed_open& file, const list_scan& scan) {
+  return file.length == static_cast<long>(scan.listed_size) ||
+         (scan.upgraded_size != 0 && file.length == static_cast<long>(scan.upgraded_size));
 }
 
-// Second pass: fills the slots in search order and counts the files left
-// out for their names; count becomes the number of files actually listed.
+void count_left_out(int16_t& count) {
+  if (count < most_entries) ++count;
+}
+
+// Second pass: each listed name opened once, the slots filled in search
+// order; the files left out for their names or for want of a slot are
+// counted, and count becomes the number of files actually listed.
 void fill_entries(picker_list& list, const list_scan& scan) {
   int16_t filled = 0;
-  for (bool found = find_first_file(scan.pattern); found; found = find_next_file()) {
+  for (bool found = find_first_file(scan.pattern, file_sizes::not_wanted); found; found = find_next_file()) {
+    listed_open file = open_found_file();
+    if (file.f < 0) continue;
     if (!listable(scan, found_file.name)) {
-      if (list.unlisted < most_entries && offered_but_unlisted(scan)) ++list.unlisted;
-    } else if (filled < list.count &&
-               opens_with_size(scan.listed_size, scan, list_entry(list, filled), text_width(list))) {
-      ++filled;
+      if (offered(file, scan)) count_left_out(list.unlisted);
+    } else if (filled < list.count) {
+      if (fill_slot(file, scan, list_entry(list, filled), text_width(list))) ++filled;
+    } else if (file.length == static_cast<long>(scan.listed_size)) {
+      count_left_out(list.crowded);
     }
+    close_file(file.f);
   }
   list.count = filled;
 }
@@ -103,10 +110,16 @@ void fill_entries(picker_list& list, const list_scan& scan) {
 }  // namespace
 
 void scan_into_list(picker_list& list, const list_scan& scan) {
-  list.unlisted = 0;
+  list.unlisted = list.crowded = 0;
   list.count = count_files(scan);
   allocate_entries(list);
   if (list.entries) fill_entries(list, scan);
+}
+
+const char* left_out_note(const picker_list& list, const list_scan& scan, int* number) {
+  *number = list.unlisted + list.crowded;
+  if (list.crowded > 0) return scan.crowded_note;
+  return list.unlisted > 0 ? scan.unlisted_note : nullptr;
 }
 
 bool build_titled_entry(file_ref file, char* text, int name_position) {

@@ -18,6 +18,7 @@ struct picker_list {
   int16_t cursor_row;
   int16_t slot_width;  // set at each opening from the picker's list_scan
   int16_t unlisted;    // files the picker would offer but for their names
+  int16_t crowded;     // files it would offer but for want of room in the list
 };
 
 // What one picker lists and how its entries are made.
@@ -30,12 +31,13 @@ struct list_scan {
   // wildcards: a name holding either would reach other files too, so it is
   // not listed, only counted.
   bool wildcards_unlisted;
-  // First pass: whether the file found_file names counts; it may act on the
-  // file first (the template picker upgrades legacy templates here).
-  // nullptr: a file counts when it has listed_size.
+  // First pass: whether the file found_file names (with its size) counts;
+  // it may act on the file first (the template picker upgrades legacy
+  // templates here). nullptr: every listed name counts, unopened, and
+  // found_file has no size.
   bool (*counts)();
-  // Second pass: the size a file must have, both in the search and once
-  // open; a file that changed size since the first pass is left out.
+  // Second pass: the length a file must have once open (each listed name
+  // is opened once, and its length taken from that open).
   uint32_t listed_size;
   // A size the first pass turns into listed_size (a legacy template's), or
   // 0; such a file whose name cannot be listed is counted as unlisted.
@@ -46,6 +48,9 @@ struct list_scan {
   // Said below the list when files are left out for their names: a format
   // taking their number.
   const char* unlisted_note;
+  // Said instead when files are left out for want of room in the list
+  // (most_entries, or memory running short), with every file left out.
+  const char* crowded_note;
 };
 
 // The slot widths of the lists: a mode file's entry with its title (the
@@ -70,11 +75,19 @@ extern list_allocate_fn list_allocate;
 // screen (name_width). Other files are never listed, only counted.
 bool listable_name(const char* name, int cells);
 
+// The most entries a list holds.
+constexpr int16_t most_entries = INT16_MAX - 1;
+
 // Counts the files of the scan, takes one block of count + 1 slots (fewer
-// when memory runs short) and fills it; count becomes the files listed, and
+// when memory runs short) and fills it; count becomes the files listed,
 // unlisted the files that open with listed_size (or would once upgraded)
-// but whose names cannot be listed.
+// but whose names cannot be listed, and crowded the files that would be
+// listed but found no slot left.
 void scan_into_list(picker_list& list, const list_scan& scan);
+
+// The note below the list, with its number, or nullptr when no file was
+// left out.
+const char* left_out_note(const picker_list& list, const list_scan& scan, int* number);
 
 // Entry k's text.
 char* list_entry(picker_list& list, int k);

@@ -28,7 +28,8 @@ const list_scan target_scan = {.pattern = "*.mod",
                                .listed_size = mode_size,
                                .upgraded_size = 0,
                                .build_entry = build_target_entry,
-                               .unlisted_note = "  Mode Files Not Listed for Their Names: %d  [A] Sets Them Too"};
+                               .unlisted_note = "  Mode Files Not Listed for Their Names: %d  [A] Sets Them Too",
+                               .crowded_note = "  Mode Files Not Listed: %d  [A] Sets Them Too"};
 
 const char* const target_help[3] = {
     "   (Pg)Up & (Pg)Down Arrow Keys Select Target Mode   ",
