@@ -60,7 +60,7 @@ struct checking_backend : console_backend {
     return script[next++];
   }
   void bell() override {}
-  void pause_seconds(int) override {}
+  bool pause_seconds(int) override { return true; }
 };
 
 checking_backend backend;

@@ -48,8 +48,7 @@ json file_set_object(const file_set& set) {
 }  // namespace
 
 void set_files(const std::vector<file_settings>& files, const edit_options& options) {
-  drop_lost_output();
-  hold_ending_signals();
+  enter_command_line_phase();
   forget_dry_images();
   json document;
   document["dry_run"] = options.dry_run;

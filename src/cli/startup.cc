@@ -9,8 +9,7 @@
 
 int run_korvalen(int argc, char** argv) {
   run_looking_command(argc, argv);
-  drop_lost_output();
-  hold_ending_signals();
+  enter_command_line_phase();
   dry_run = names_dry_run(argc, argv);
   program.menu_enabled = 1;
   program.target_count = 0;

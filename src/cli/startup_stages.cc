@@ -62,12 +62,10 @@ void load_template_stage() {
   }
 
   end_run_if_signalled();
-  release_ending_signals();  // the key read ends the run on them itself
   begin_question();
   print_at_cursor("\nUnable to read template file (%s). Create? (y/n) : ", program.template_name);
   int key = read_key_echo();
   end_question();
-  hold_ending_signals();
   if (key != 'y' && key != 'Y') end_program(0);
   if (!create_empty_template()) tell_not_created(program.template_name);
   menu_asked_for_new_template = program.menu_enabled == 0;
@@ -88,9 +86,8 @@ void load_source_stage() {
 void run_menu_or_batch() {
   end_run_if_signalled();
   if (program.menu_enabled == 1) {
-    release_ending_signals();  // the menu handles them on its own
+    // The full screen handles the ending signals from its opening on.
     if (!console_open_terminal()) {
-      hold_ending_signals();
       // A batch run whose "y" asked for the menu needs other advice than -d.
       bool new_template = menu_asked_for_new_template;
       std::string type = undescribed_terminal_type();

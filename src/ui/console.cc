@@ -82,7 +82,9 @@ int take_key(bool wait) {
     return k;
   }
   present_now();
-  return current()->next_key(wait);
+  int k = current()->next_key(wait);
+  if (k == key_run_ended) end_program(0);
+  return k;
 }
 
 // Writes one frame cell at a window-relative position, when inside.
@@ -304,7 +306,7 @@ bool key_waiting() {
 void wait_seconds(int n) {
   if (n <= 0) return;
   present_now();
-  current()->pause_seconds(n);
+  if (!current()->pause_seconds(n)) end_program(0);
 }
 
 void draw_double_frame(int left, int top, int right, int bottom) {

@@ -13,11 +13,16 @@ struct console_cell {
 };
 
 // A key from a back end: a character code 0..255, an extended key as
-// key_extended | scan code, or key_none.
+// key_extended | scan code, or key_none; key_input_ended when the plain
+// stream's input has ended (the screen asking decides what follows), and
+// key_run_ended when the run is to end (an ending signal, Ctrl-C or the end
+// of a full screen's input): the console then ends the program, which gives
+// the terminal back. A back end reports and never ends the program itself.
 constexpr int key_extended = 0x100;
 constexpr int extended_key(int scan) { return key_extended | scan; }
 constexpr int key_none = -2;
 constexpr int key_input_ended = -1;
+constexpr int key_run_ended = -3;
 
 struct console_backend {
   virtual ~console_backend() = default;
@@ -43,7 +48,8 @@ struct console_backend {
   // The next key; blocks when wait is true, else key_none when none waits.
   virtual int next_key(bool wait) = 0;
   virtual void bell() = 0;
-  virtual void pause_seconds(int n) = 0;
+  // Waits n seconds; false when the run is to end (as key_run_ended).
+  virtual bool pause_seconds(int n) = 0;
   // Gives the terminal back (normal mode, cursor, main screen).
   virtual void shut_down() {}
 };

@@ -1,11 +1,9 @@
 // The plain stream's ends on POSIX: standard output and error through
 // stdio, and keys as single bytes from standard input, read without waiting
-// for Enter when standard input is a terminal. While such a key is awaited,
-// a signal that would end the run (an interrupt, quit, kill, hang-up and the
-// others) gives the terminal its settings back and ends the run, and a stop
-// gives them back until the run is continued.
+// for Enter when standard input is a terminal. While a key is awaited the
+// ending signals act as the key wait's phase says (ending_signals_posix.h):
+// from a terminal they end the wait, and the run then ends.
 #include <poll.h>
-#include <signal.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -21,69 +19,36 @@
 
 namespace {
 
-termios saved_modes, single_key_modes;
-volatile sig_atomic_t awaiting_key = 0;
-
-struct sigaction before_key[NSIG];  // the actions while no key is awaited
-
-void on_ending_signal(int) {
-  tcsetattr(0, TCSANOW, &saved_modes);
-  ssize_t ignored = write(1, "\n", 1);
-  (void)ignored;
-  _exit(0);
-}
-
-void on_stop_signal(int sig) {
-  int saved_errno = errno;
-  tcsetattr(0, TCSANOW, &saved_modes);
-  stop_by_default(sig);
-  // Continued: the key is still awaited.
-  struct sigaction again = signal_action(on_stop_signal, 0);
-  sigaction(sig, &again, nullptr);
-  if (awaiting_key) tcsetattr(0, TCSANOW, &single_key_modes);
-  errno = saved_errno;
-}
-
-void end_on_signal_from_now_on(int sig) {
-  struct sigaction ending = signal_action(on_ending_signal, 0);
-  sigaction(sig, &ending, &before_key[sig]);
-}
-
-void act_as_before_key(int sig) { sigaction(sig, &before_key[sig], nullptr); }
-
 // One byte from fd 0; on a terminal in non-canonical mode without echo for
-// this one read, the terminal's settings put back at once.
+// this one read, the terminal's settings put back at once. key_run_ended
+// when an ending signal ended the wait.
 int read_one_byte() {
   std::fflush(stdout);
+  termios saved_modes, single_key_modes;
   bool terminal = isatty(0) && tcgetattr(0, &saved_modes) == 0;
   if (terminal) {
     single_key_modes = saved_modes;
     single_key_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     single_key_modes.c_cc[VMIN] = 1;
     single_key_modes.c_cc[VTIME] = 0;
-    struct sigaction stop = signal_action(on_stop_signal, 0);
-    for_each_ending_signal(end_on_signal_from_now_on);
-    sigaction(SIGTSTP, &stop, &before_key[SIGTSTP]);
-    awaiting_key = 1;
-    tcsetattr(0, TCSANOW, &single_key_modes);
   }
-  unsigned char byte = 0;
-  ssize_t n;
-  do n = read(0, &byte, 1);
-  while (n < 0 && errno == EINTR);
-  if (terminal) {
+  begin_key_wait(terminal ? &saved_modes : nullptr, terminal ? &single_key_modes : nullptr);
+  int key = key_run_ended;
+  if (wait_for_key_input()) {
+    unsigned char byte = 0;
+    ssize_t n;
+    do n = read(0, &byte, 1);
+    while (n < 0 && errno == EINTR);
+    key = n == 1 ? byte : key_input_ended;
     // An extended key is one answer: the rest of its sequence must not be
     // left behind for the shell.
-    if (n == 1 && byte == 27) {
+    if (terminal && n == 1 && byte == 27) {
       pollfd rest{0, POLLIN, 0};
       if (poll(&rest, 1, lone_escape_ms) > 0) tcflush(0, TCIFLUSH);
     }
-    awaiting_key = 0;
-    tcsetattr(0, TCSANOW, &saved_modes);
-    for_each_ending_signal(act_as_before_key);
-    sigaction(SIGTSTP, &before_key[SIGTSTP], nullptr);
   }
-  return n == 1 ? byte : key_input_ended;
+  if (end_key_wait()) key = key_run_ended;
+  return key;
 }
 
 bool input_ready() {

@@ -126,10 +126,10 @@ bool plain_text_in_utf8() { return true; }
 int next_plain_key(bool wait) {
   std::fflush(stdout);
   set_binary_streams();
-  if (!is_console(input_handle())) return byte_key(wait);
-  use_console_control(end_line_at_control);
-  int key = next_console_key(input_handle(), wait, nullptr);
-  use_console_control(nullptr);
+  bool console = is_console(input_handle());
+  begin_key_wait(console ? end_line_at_control : nullptr);
+  int key = console ? next_console_key(input_handle(), wait, nullptr) : byte_key(wait);
+  end_key_wait();
   return key;
 }
 

@@ -16,7 +16,6 @@
 #include "ui/cp437.h"
 #include "ui/ending_signals_win32.h"
 #include "ui/plain_stream.h"
-#include "ui/program_exit.h"
 #include "ui/shown_cells.h"
 #include "ui/size_notice.h"
 
@@ -40,7 +39,10 @@ struct console_screen : console_backend {
   void present(const console_cell* cells, int col, int row) override;
   int next_key(bool wait) override;
   void bell() override;
-  void pause_seconds(int n) override { Sleep(static_cast<DWORD>(n) * 1000); }
+  bool pause_seconds(int n) override {
+    Sleep(static_cast<DWORD>(n) * 1000);
+    return true;
+  }
   void shut_down() override;
 
   void give_back();
@@ -85,9 +87,9 @@ bool console_screen::open() {
   int columns, rows;
   if (visible_window(user_buffer, origin, columns, rows))
     SetConsoleScreenBufferSize(own_buffer, {static_cast<SHORT>(columns), static_cast<SHORT>(rows)});
-  use_console_control(give_back_at_control);
+  enter_full_screen_phase(give_back_at_control);
   if (!SetConsoleActiveScreenBuffer(own_buffer)) {
-    use_console_control(nullptr);
+    leave_full_screen_phase();
     CloseHandle(own_buffer);
     CloseHandle(user_buffer);
     own_buffer = INVALID_HANDLE_VALUE;
@@ -184,7 +186,7 @@ void follow_size_event(const INPUT_RECORD& record) { screen.follow_size(record);
 int console_screen::next_key(bool wait) {
   for (;;) {
     int key = next_console_key(input, wait, follow_size_event);
-    if (key == key_input_ended || key == interrupt_character) end_program(0);
+    if (key == key_input_ended || key == interrupt_character) return key_run_ended;
     // A key typed while the size notice hides the screen is dropped: it
     // would act on a screen the user cannot see.
     if (key == key_none || !notice_shown) return key;
@@ -198,7 +200,7 @@ void console_screen::bell() {
 
 void console_screen::shut_down() {
   if (own_buffer == INVALID_HANDLE_VALUE) return;
-  use_console_control(nullptr);
+  leave_full_screen_phase();
   give_back();
   CloseHandle(own_buffer);
   CloseHandle(user_buffer);

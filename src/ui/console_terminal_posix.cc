@@ -23,7 +23,6 @@
 #include "ui/ending_signals_posix.h"
 #include "ui/key_decoder.h"
 #include "ui/plain_stream.h"
-#include "ui/program_exit.h"
 #include "ui/shown_cells.h"
 #include "ui/size_notice.h"
 
@@ -54,20 +53,18 @@ struct terminal_screen : console_backend {
   void present(const console_cell* cells, int col, int row) override;
   int next_key(bool wait) override;
   void bell() override { beep(); }
-  void pause_seconds(int n) override;
+  bool pause_seconds(int n) override;
   void shut_down() override;
 
   void draw_cell(int index, console_cell c);
   void repaint_all();
   void follow_terminal_size();
-  void handle_signals();
+  bool handle_signals();
   void suspend();
   bool read_input();
 };
 
 terminal_screen terminal;
-
-void restore_at_exit() { terminal.shut_down(); }
 
 std::string capability(const char* name) {
   char* s = tigetstr(const_cast<char*>(name));
@@ -95,7 +92,7 @@ bool terminal_screen::open() {
   if (tcgetattr(0, &saved) != 0) return false;
   end_plain_line();
   // Handlers first, so that curses installs none of its own.
-  if (!install_terminal_signals(saved, "")) return false;
+  if (!enter_full_screen_phase(saved, "")) return false;
   screen = newterm(nullptr, stdout, stdin);
   if (!screen) return false;
   set_term(screen);
@@ -107,8 +104,7 @@ bool terminal_screen::open() {
   typeahead(-1);
   colours = has_colors() && start_color() == OK && COLOR_PAIRS > 64;
   std::string restore = capability("sgr0") + capability("cnorm") + capability("rmcup");
-  install_terminal_signals(saved, restore.c_str());
-  std::atexit(restore_at_exit);
+  enter_full_screen_phase(saved, restore.c_str());
   shown.forget();
   return true;
 }
@@ -185,8 +181,8 @@ void terminal_screen::suspend() {
 }
 
 // Acts on every noted signal: a resize or a continue draws the screen
-// again, a stop suspends, an interrupt, terminate or hang-up ends.
-void terminal_screen::handle_signals() {
+// again, a stop suspends; false at one that ends the run (every other).
+bool terminal_screen::handle_signals() {
   for (int sig; (sig = take_terminal_signal()) != 0;) {
     switch (sig) {
       case SIGWINCH:
@@ -200,9 +196,10 @@ void terminal_screen::handle_signals() {
         suspend();
         break;
       default:
-        end_program(0);
+        return false;
     }
   }
+  return true;
 }
 
 // Appends what fd 0 has; false at the end of input or on a read error.
@@ -230,7 +227,7 @@ int terminal_screen::next_key(bool wait) {
       if (k.used > 0) {
         std::memmove(input, input + k.used, input_length - k.used);
         input_length -= k.used;
-        if (k.key == interrupt_byte) end_program(0);
+        if (k.key == interrupt_byte) return key_run_ended;
         if (k.key == stop_byte) {
           suspend();
           continue;
@@ -248,25 +245,25 @@ int terminal_screen::next_key(bool wait) {
     if (ready == 0) return key_none;
     if (ready < 0) {
       if (errno == EINTR) continue;
-      end_program(0);
+      return key_run_ended;
     }
-    if (fds[1].revents & POLLIN) handle_signals();
+    if ((fds[1].revents & POLLIN) && !handle_signals()) return key_run_ended;
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-      if (!read_input()) end_program(0);
+      if (!read_input()) return key_run_ended;
     }
   }
 }
 
-void terminal_screen::pause_seconds(int n) {
+bool terminal_screen::pause_seconds(int n) {
   timespec now, end;
   clock_gettime(CLOCK_MONOTONIC, &end);
   end.tv_sec += n;
   for (;;) {
     clock_gettime(CLOCK_MONOTONIC, &now);
     long ms = (end.tv_sec - now.tv_sec) * 1000 + (end.tv_nsec - now.tv_nsec) / 1000000;
-    if (ms <= 0) return;
+    if (ms <= 0) return true;
     pollfd fd{terminal_signal_fd(), POLLIN, 0};
-    if (poll(&fd, 1, static_cast<int>(ms)) > 0) handle_signals();
+    if (poll(&fd, 1, static_cast<int>(ms)) > 0 && !handle_signals()) return false;
   }
 }
 

@@ -1,23 +1,23 @@
-// The signals of a run from the command line: those that would end the
-// program are held and noted from the start, so that a save under way and
-// the target being written are finished (and its line shown) before the run
-// ends; a standard output whose reader has gone only drops what is written
-// to it.
+// The signals that end a run (on Windows Ctrl-C, Ctrl-Break, closing the
+// console window and the session's end) and what they do in each phase of
+// it. One piece per platform owns them (ending_signals_posix.cc,
+// ending_signals_win32.cc), and each phase is entered and left in one place:
+// - the command line's phase, from start-up on: they are held and noted, so
+//   that a save under way and the target being written finish (and its line
+//   shows) before the run ends at the next point where it may stop
+//   (end_run_if_signalled, batch_run.h);
+// - a key awaited on the plain stream (the create prompt), entered and left
+//   by the platform's key read: they act as the run was started with, but
+//   from a terminal (a console) they end the wait, and the run ends with the
+//   terminal's settings back;
+// - the full screen's, entered when it opens: its key loop handles them and
+//   reports an ending to the console, which ends the program.
 #pragma once
 
-// Lets writes to a lost output (a reader gone, a log that may grow no
-// further) fail from now on instead of ending the program: from the start
-// of a run, since start-up says what it cannot find before the batch loop.
-void drop_lost_output();
+// Enters the command line's phase. A standard output whose reader has gone
+// (or a log that may grow no further) only makes writes fail from now on:
+// start-up says what it cannot find before the batch loop.
+void enter_command_line_phase();
 
-// Holds the ending signals from now on.
-void hold_ending_signals();
-
-// Gives the ending signals back the handling they had before
-// hold_ending_signals: while a key is awaited (the plain stream then ends
-// the run on them itself, or they end it at once) and for the menu, which
-// handles them on its own.
-void release_ending_signals();
-
-// True once an ending signal has arrived since hold_ending_signals.
+// True once an ending signal has arrived in the command line's phase.
 bool ending_signal_arrived();

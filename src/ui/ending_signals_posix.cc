@@ -1,15 +1,32 @@
-// The ending signals on POSIX: the command line's phase (held and noted
-// by a handler, acted on between two steps of the run), the steps the plain
-// stream's key read shares, and the full screen's self-pipe.
+// The ending signals on POSIX in each phase of a run: held and noted by a
+// handler from start-up on; during a key wait on the plain stream given
+// back, or, from a terminal, ending the wait; under the full screen noted on
+// a self-pipe for the terminal's key loop.
 #include "ui/ending_signals.h"
 #include "ui/ending_signals_posix.h"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
+
+namespace {
+
+// The one list of the ending signals: every signal whose default would end
+// the program and that it ends on cleanly instead (Ctrl-C, Ctrl-\, a kill, a
+// closed terminal, the user, timer, limit, power and I/O signals), and the
+// real-time ones.
+const int ending_signals[] = {SIGINT,  SIGQUIT,   SIGTERM, SIGHUP,  SIGUSR1, SIGUSR2,
+                              SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGIO};
+
+void for_each_ending_signal(void (*act)(int)) {
+  for (int sig : ending_signals) act(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) act(sig);
+}
 
 struct sigaction signal_action(void (*handler)(int), int flags) {
   struct sigaction sa;
@@ -20,9 +37,16 @@ struct sigaction signal_action(void (*handler)(int), int flags) {
   return sa;
 }
 
+void handle(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa = signal_action(handler, flags);
+  sigaction(sig, &sa, nullptr);
+}
+
+// Stops the process with sig under its default action and returns once it
+// is continued; sig's handler is then the default, for the caller to put
+// back.
 void stop_by_default(int sig) {
-  struct sigaction by_default = signal_action(SIG_DFL, 0);
-  sigaction(sig, &by_default, nullptr);
+  handle(sig, SIG_DFL, 0);
   sigset_t unblock;
   sigemptyset(&unblock);
   sigaddset(&unblock, sig);
@@ -30,14 +54,7 @@ void stop_by_default(int sig) {
   raise(sig);
 }
 
-void for_each_ending_signal(void (*act)(int)) {
-  static const int ending_signals[] = {SIGINT,  SIGQUIT,   SIGTERM, SIGHUP,  SIGUSR1, SIGUSR2,
-                                       SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGIO};
-  for (int sig : ending_signals) act(sig);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) act(sig);
-}
-
-namespace {
+// --- The command line's phase.
 
 volatile sig_atomic_t arrived = 0;
 bool held = false;
@@ -50,48 +67,62 @@ void note_from_now_on(int sig) {
   struct sigaction& before = before_held[sig];
   if (sigaction(sig, nullptr, &before) != 0) return;
   if (!(before.sa_flags & SA_SIGINFO) && before.sa_handler == SIG_IGN) return;
-  struct sigaction noting = signal_action(note_arrival, SA_RESTART);
-  sigaction(sig, &noting, nullptr);
+  handle(sig, note_arrival, SA_RESTART);
 }
 
-void act_as_before(int sig) { sigaction(sig, &before_held[sig], nullptr); }
+void act_as_before_held(int sig) { sigaction(sig, &before_held[sig], nullptr); }
 
-}  // namespace
-
-void drop_lost_output() {
-  struct sigaction ignoring = signal_action(SIG_IGN, 0);
-  sigaction(SIGPIPE, &ignoring, nullptr);
-  sigaction(SIGXFSZ, &ignoring, nullptr);
-}
-
-void hold_ending_signals() {
+void hold() {
   if (held) return;
   for_each_ending_signal(note_from_now_on);
   held = true;
 }
 
-void release_ending_signals() {
+void give_back() {
   if (!held) return;
-  for_each_ending_signal(act_as_before);
+  for_each_ending_signal(act_as_before_held);
   held = false;
 }
 
-bool ending_signal_arrived() { return arrived != 0; }
+// --- A key awaited on the plain stream.
 
-namespace {
+bool waiting_on_terminal = false;
+bool held_before_wait = false;
+termios wait_saved_modes, wait_key_modes;
+sigset_t mask_before_wait;
+volatile sig_atomic_t wait_ended = 0;
+volatile sig_atomic_t awaiting_key = 0;
+struct sigaction before_wait[NSIG];
+
+void end_wait(int) { wait_ended = 1; }
+
+void end_wait_from_now_on(int sig) {
+  struct sigaction ending = signal_action(end_wait, 0);
+  sigaction(sig, &ending, &before_wait[sig]);
+}
+
+void act_as_before_wait(int sig) { sigaction(sig, &before_wait[sig], nullptr); }
+
+sigset_t ending_set;
+void add_to_ending_set(int sig) { sigaddset(&ending_set, sig); }
+
+void on_stop_signal(int sig) {
+  int saved_errno = errno;
+  tcsetattr(0, TCSANOW, &wait_saved_modes);
+  stop_by_default(sig);
+  // Continued: the key is still awaited.
+  handle(sig, on_stop_signal, 0);
+  if (awaiting_key) tcsetattr(0, TCSANOW, &wait_key_modes);
+  errno = saved_errno;
+}
+
+// --- The full screen's phase.
 
 int wake_pipe[2] = {-1, -1};
 volatile sig_atomic_t resize_noted = 0;
-termios saved_modes;
+termios screen_saved_modes;
 char restore_text[256];
 size_t restore_length = 0;
-
-// Besides resize, stop and continue, every signal whose default would end
-// the program with the terminal still raw (the real-time ones too, in
-// install_terminal_signals): the key loop ends it properly.
-const int noted_signals[] = {SIGWINCH, SIGTSTP,   SIGCONT, SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
-                             SIGALRM,  SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGIO};
-const int fatal_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 void note_signal(int sig) {
   int saved_errno = errno;
@@ -102,23 +133,81 @@ void note_signal(int sig) {
   errno = saved_errno;
 }
 
+void note_on_pipe_from_now_on(int sig) { handle(sig, note_signal, SA_RESTART); }
+
+// A fault in the program: nothing of its state can be trusted, so the
+// terminal is given back here, with async-signal-safe calls only, before the
+// default action ends the process.
 void fatal_signal(int sig) {
-  tcsetattr(0, TCSANOW, &saved_modes);
+  tcsetattr(0, TCSANOW, &screen_saved_modes);
   ssize_t ignored = write(1, restore_text, restore_length);
   (void)ignored;
   signal(sig, SIG_DFL);
   raise(sig);
 }
 
-void handle(int sig, void (*handler)(int), int flags) {
-  struct sigaction sa = signal_action(handler, flags);
-  sigaction(sig, &sa, nullptr);
-}
-
 }  // namespace
 
-bool install_terminal_signals(const termios& saved, const char* restore) {
-  saved_modes = saved;
+void enter_command_line_phase() {
+  handle(SIGPIPE, SIG_IGN, 0);
+  handle(SIGXFSZ, SIG_IGN, 0);
+  arrived = 0;
+  hold();
+}
+
+bool ending_signal_arrived() { return arrived != 0; }
+
+void begin_key_wait(const termios* saved, const termios* key_modes) {
+  wait_ended = 0;
+  waiting_on_terminal = saved && key_modes;
+  if (!waiting_on_terminal) {
+    held_before_wait = held;
+    give_back();
+    return;
+  }
+  wait_saved_modes = *saved;
+  wait_key_modes = *key_modes;
+  for_each_ending_signal(end_wait_from_now_on);
+  struct sigaction stop = signal_action(on_stop_signal, 0);
+  sigaction(SIGTSTP, &stop, &before_wait[SIGTSTP]);
+  // The ending signals get through only inside the wait itself, so that
+  // none can come between the look at wait_ended and the wait.
+  sigemptyset(&ending_set);
+  for_each_ending_signal(add_to_ending_set);
+  sigprocmask(SIG_BLOCK, &ending_set, &mask_before_wait);
+  awaiting_key = 1;
+  tcsetattr(0, TCSANOW, &wait_key_modes);
+}
+
+bool wait_for_key_input() {
+  for (;;) {
+    if (wait_ended) return false;
+    fd_set input;
+    FD_ZERO(&input);
+    FD_SET(0, &input);
+    int ready = pselect(1, &input, nullptr, nullptr, nullptr, waiting_on_terminal ? &mask_before_wait : nullptr);
+    // An error is the read's to report.
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return true;
+  }
+}
+
+bool end_key_wait() {
+  if (!waiting_on_terminal) {
+    if (held_before_wait) hold();
+    return false;
+  }
+  awaiting_key = 0;
+  tcsetattr(0, TCSANOW, &wait_saved_modes);
+  // A signal that came after the wait is taken now, as one that ended it.
+  sigprocmask(SIG_SETMASK, &mask_before_wait, nullptr);
+  for_each_ending_signal(act_as_before_wait);
+  sigaction(SIGTSTP, &before_wait[SIGTSTP], nullptr);
+  waiting_on_terminal = false;
+  return wait_ended != 0;
+}
+
+bool enter_full_screen_phase(const termios& saved, const char* restore) {
+  screen_saved_modes = saved;
   restore_length = strnlen(restore, sizeof restore_text - 1);
   std::memcpy(restore_text, restore, restore_length);
   if (wake_pipe[0] < 0) {
@@ -128,9 +217,11 @@ bool install_terminal_signals(const termios& saved, const char* restore) {
       fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
   }
-  for (int sig : noted_signals) handle(sig, note_signal, SA_RESTART);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, note_signal, SA_RESTART);
-  for (int sig : fatal_signals) handle(sig, fatal_signal, SA_RESETHAND);
+  for_each_ending_signal(note_on_pipe_from_now_on);
+  // Besides them: a resize, a stop and a continue, for the key loop to act
+  // on, and a lost output, which ends the full screen's run too.
+  for (int sig : {SIGWINCH, SIGTSTP, SIGCONT, SIGPIPE, SIGXFSZ}) note_on_pipe_from_now_on(sig);
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) handle(sig, fatal_signal, SA_RESETHAND);
   return true;
 }
 
@@ -149,5 +240,5 @@ int take_terminal_signal() {
 
 void stop_until_continued() {
   stop_by_default(SIGTSTP);
-  handle(SIGTSTP, note_signal, SA_RESTART);
+  note_on_pipe_from_now_on(SIGTSTP);
 }

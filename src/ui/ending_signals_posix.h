@@ -1,33 +1,29 @@
-// The ending signals on POSIX beyond the command line's phase: the steps
-// the plain stream's key read shares (an action record for a handler, a stop
-// taken as the default would take it, the signals whose default would end
-// the program), and the full screen's signals. While the full screen is up
-// the handlers do nothing but note the signal on a self-pipe that the
-// terminal's key loop waits on (resize, stop, continue, and every signal
-// that would end the program); a fatal signal puts the terminal back with
-// async-signal-safe calls only and is raised again.
+// The POSIX back ends' part of the ending signals: the plain stream's key
+// wait and the full screen's self-pipe (ui/ending_signals.h tells the
+// phases).
 #pragma once
 
-#include <signal.h>
 #include <termios.h>
 
-// A handler with an empty mask and the given flags, for sigaction.
-struct sigaction signal_action(void (*handler)(int), int flags);
+// A key awaited on the plain stream, from begin_key_wait to end_key_wait.
+// Without terminal modes the ending signals act as the run was started with
+// for the time of the wait. With them (standard input a terminal: its saved
+// modes and the single-key modes the wait sets) an ending signal ends the
+// wait, and a stop gives the terminal its saved modes until the run is
+// continued. end_key_wait puts the saved modes back and returns true when an
+// ending signal ended the wait.
+void begin_key_wait(const termios* saved, const termios* key_modes);
+// Waits until standard input has a byte (true) or an ending signal has ended
+// the wait (false).
+bool wait_for_key_input();
+bool end_key_wait();
 
-// Stops the process with sig (a stop signal) under its default action and
-// returns once it is continued; sig's handler is then the default, for the
-// caller to put back.
-void stop_by_default(int sig);
-
-// Calls act for each signal whose default would end the program and that it
-// ends on cleanly instead: Ctrl-C, Ctrl-\, a kill, a closed terminal, the
-// user, timer, limit, power and I/O signals, and the real-time ones.
-void for_each_ending_signal(void (*act)(int));
-
-// Installs the full screen's handlers. restore is written to standard
-// output (with the saved terminal modes set again) when a fatal signal
-// arrives; it is copied.
-bool install_terminal_signals(const termios& saved, const char* restore);
+// Enters the full screen's phase: every ending signal, and a resize, a stop,
+// a continue and a lost output, is noted on the self-pipe that the
+// terminal's key loop waits on. A fatal signal (a fault in the program)
+// gives the terminal back at once, with restore written to standard output
+// and the saved modes set, and is raised again. restore is copied.
+bool enter_full_screen_phase(const termios& saved, const char* restore);
 
 // The read end of the self-pipe: readable when a signal was noted.
 int terminal_signal_fd();

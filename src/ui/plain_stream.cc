@@ -90,16 +90,24 @@ struct plain_stream : console_backend {
   }
   int next_key(bool wait) override {
     hand_out();
-    return next_plain_key(wait);
+    int key = next_plain_key(wait);
+    // An ending signal that ends the wait ends the question's line too, on
+    // standard output wherever it goes, before the run ends.
+    if (key == key_run_ended) {
+      write_standard_output("\n");
+      text_on_line = false;
+    }
+    return key;
   }
   void bell() override {
     write_text(7);
     hand_out();
   }
-  void pause_seconds(int n) override {
+  bool pause_seconds(int n) override {
     hand_out();
     std::fflush(stdout);
     sleep_seconds(n);
+    return true;
   }
   void shut_down() override {
     end_plain_line();

@@ -29,7 +29,10 @@ struct headless_screen : console_backend {
     return next_scripted_key();
   }
   void bell() override { ++bells; }
-  void pause_seconds(int n) override { seconds += n; }
+  bool pause_seconds(int n) override {
+    seconds += n;
+    return true;
+  }
 };
 
 // Records what the plain stream would write on a UTF-8 terminal; the end of
@@ -45,7 +48,10 @@ struct captured_stream : console_backend {
   void present(const console_cell*, int, int) override {}
   int next_key(bool) override { return script.empty() ? key_input_ended : next_scripted_key(); }
   void bell() override { write_text(7); }
-  void pause_seconds(int n) override { seconds += n; }
+  bool pause_seconds(int n) override {
+    seconds += n;
+    return true;
+  }
 };
 
 headless_screen headless;
