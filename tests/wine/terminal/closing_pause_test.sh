@@ -5,7 +5,7 @@
 # console) or with its output in a file, it ends at once.
 # Run as: closing_pause_test.sh BUILD_DIR SOURCE_DIR (the Windows build's folder).
 source "$(dirname "$0")/../../terminal/lib.sh"
-run="env XDG_STATE_HOME=$TT/state LOCALAPPDATA=Z:$TT/state $SOURCE_DIR/tests/wine/run"
+run="env KORVALEN_WINE_BUILD=$KORVALEN XDG_STATE_HOME=$TT/state LOCALAPPDATA=Z:$TT/state $SOURCE_DIR/tests/wine/run"
 own_console="$run $KORVALEN/korvalen_own_console.exe"
 korvalen="$run $KORVALEN/korvalen.exe"
 prompt="Press any key to close."
