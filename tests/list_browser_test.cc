@@ -148,6 +148,7 @@ TEST_F(ListBrowser, ShortOfMemoryListsTheFirstFilesOrNone) {
 // below the list with those left out for their names, so that none is
 // hidden silently, and A still sets them all.
 TEST_F(ListBrowser, FilesPastTheMostEntriesAreCountedBelowTheList) {
+  if (testing_windows_build()) GTEST_SKIP() << "the same portable code as on Linux; 32,769 files take minutes under wine";
   const int most = 32766;
   const bytes image = mode_image("Same title");
   for (int i = 0; i < most + 3; ++i) {
