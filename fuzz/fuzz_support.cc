@@ -12,6 +12,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "cli/startup.h"
+#include "core/program_state.h"
+#include "headless_console.h"
 #include "ui/program_exit.h"
 
 namespace {
@@ -282,4 +285,26 @@ void check_plain_text(const std::string& text) {
   for (unsigned char c : text)
     if (c < 32 && c != 7 && c != 8 && c != 9 && c != 10 && c != 13)
       fuzz_failure("control character %d in the output", c);
+}
+
+int run_korvalen_captured(const std::vector<std::string>& args, const std::vector<int>& keys) {
+  std::vector<std::vector<char>> storage;
+  std::vector<char*> argv;
+  for (const std::string& a : args) {
+    storage.emplace_back(a.begin(), a.end());
+    storage.back().push_back('\0');
+  }
+  for (auto& s : storage) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  reset_program_state();
+  use_captured_stream(keys);
+  int status = -1;
+  try {
+    run_korvalen(static_cast<int>(args.size()), argv.data());
+  } catch (const program_ended& ended) {
+    status = ended.status;
+  } catch (const script_exhausted&) {
+  }
+  check_plain_text(take_captured_output());
+  return status;
 }

@@ -79,6 +79,12 @@ bool equal_ignoring_case(const std::string& a, const std::string& b);
 void check_nothing_removed(const tree_snapshot& before, const tree_snapshot& after);
 bool content_changed(const file_record& before, const file_record& after);
 
+// Runs korvalen in-process from a zeroed program state: args with the
+// program's name first, keys for the captured stream the console becomes.
+// Returns the status it ended with (-1 when the keys ran out first) after
+// checking that what it printed is plain text.
+int run_korvalen_captured(const std::vector<std::string>& args, const std::vector<int>& keys);
+
 // Aborts when text holds ESC or a control character other than the bell,
 // backspace, tab, line break and carriage return.
 void check_plain_text(const std::string& text);

@@ -19,12 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/startup.h"
 #include "core/program_state.h"
 #include "core/template_windows.h"
 #include "fuzz_support.h"
-#include "headless_console.h"
-#include "ui/program_exit.h"
 
 namespace {
 
@@ -113,25 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   tree_snapshot before = snapshot_tree(".");
-  std::vector<std::vector<char>> storage;
-  std::vector<char*> argv;
-  for (const std::string& a : args) {
-    storage.emplace_back(a.begin(), a.end());
-    storage.back().push_back('\0');
-  }
-  for (auto& s : storage) argv.push_back(s.data());
-  argv.push_back(nullptr);
-
-  reset_program_state();
-  use_captured_stream();
-  int status = -1;
-  try {
-    run_korvalen(static_cast<int>(args.size()), argv.data());
-  } catch (const program_ended& ended) {
-    status = ended.status;
-  } catch (const script_exhausted&) {
-  }
-  check_plain_text(take_captured_output());
+  int status = run_korvalen_captured(args, {});
   check_parent_untouched();
   check_run(before, snapshot_tree("."), status, dry);
   leave_work_dir();

@@ -15,11 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/startup.h"
 #include "core/program_state.h"
 #include "fuzz_support.h"
-#include "headless_console.h"
-#include "ui/program_exit.h"
 
 namespace {
 
@@ -150,23 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       return 0;
     }
   tree_snapshot before = snapshot_tree(".");
-  std::vector<std::vector<char>> storage;
-  std::vector<char*> argv;
-  for (const std::string& a : args) {
-    storage.emplace_back(a.begin(), a.end());
-    storage.back().push_back('\0');
-  }
-  for (auto& s : storage) argv.push_back(s.data());
-  argv.push_back(nullptr);
-
-  reset_program_state();
-  use_captured_stream(key_script);
-  try {
-    run_korvalen(static_cast<int>(args.size()), argv.data());
-  } catch (const program_ended&) {
-  } catch (const script_exhausted&) {
-  }
-  check_plain_text(take_captured_output());
+  run_korvalen_captured(args, key_script);
   check_parent_untouched();
   check_run(before, snapshot_tree("."), std::vector<std::string>(args.begin() + 1, args.end()));
   leave_work_dir();

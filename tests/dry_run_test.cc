@@ -13,10 +13,6 @@
 
 namespace {
 
-void put_text(bytes& image, int offset, const std::string& text) {
-  for (size_t i = 0; i < text.size(); ++i) image[offset + i] = static_cast<uint8_t>(text[i]);
-}
-
 bytes mode_with(const std::string& title, const std::string& nav1, uint8_t first_byte) {
   bytes image = mode_image(title, 0x11);
   put_text(image, 349, nav1);

@@ -13,10 +13,6 @@
 
 namespace {
 
-void put_text(bytes& image, int offset, const std::string& text) {
-  for (size_t i = 0; i < text.size(); ++i) image[offset + i] = static_cast<uint8_t>(text[i]);
-}
-
 // A mode whose values are all in their ranges, with a frequency's point
 // byte that is no point (a setting leaves it as it is).
 bytes base_mode() {

@@ -14,10 +14,6 @@
 
 namespace {
 
-void put_text(bytes& image, int offset, const std::string& text) {
-  for (size_t i = 0; i < text.size(); ++i) image[offset + i] = static_cast<uint8_t>(text[i]);
-}
-
 // Modes whose texts the value keys cannot reach: a switch and a choice
 // outside their lists, a negative percentage, digit fields with a control
 // byte and off their step grid.

@@ -23,10 +23,6 @@ std::string line(const std::string& name, const std::string& text) {
   return "  " + name + std::string(32 - name.size(), ' ') + text + "\n";
 }
 
-void put_text(bytes& image, int offset, const std::string& text) {
-  for (size_t i = 0; i < text.size(); ++i) image[offset + i] = static_cast<uint8_t>(text[i]);
-}
-
 // A mode with every kind of value: words, an unlisted switch and choice,
 // percentages, digit fields (one with a control byte), and the windows
 // without a value text, whose bytes are all 0xA5.

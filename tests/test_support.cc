@@ -38,6 +38,10 @@ bytes mode_image(const std::string& title, uint8_t fill) {
   return image;
 }
 
+void put_text(bytes& image, int offset, const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) image[offset + i] = static_cast<uint8_t>(text[i]);
+}
+
 bytes encode_template(const bytes& mask, const std::vector<int16_t>& flags) {
   bytes data = mask;
   for (int16_t flag : flags) {

@@ -21,6 +21,8 @@ bool file_exists(const std::string& path);
 long file_size(const std::string& path);
 // A 518-byte mode image filled with fill, with title at offsets 23..52.
 bytes mode_image(const std::string& title = "", uint8_t fill = 0);
+// Puts text's bytes into image from offset on.
+void put_text(bytes& image, int offset, const std::string& text);
 // A template file's bytes: the mask as given, then each flag as a
 // little-endian word (fewer than 50 flags make a legacy or short template).
 bytes encode_template(const bytes& mask, const std::vector<int16_t>& flags);
