@@ -46,12 +46,12 @@ std::vector<int> mask_outside_windows(const uint8_t* mask) {
 }
 
 std::string hex_bytes(const uint8_t* image, const std::vector<int>& offsets) {
+  static const char digits[] = "0123456789ABCDEF";
   std::string text;
   for (int k : offsets) {
-    char byte[4];
-    std::snprintf(byte, sizeof byte, "%02X", image[k]);
     if (!text.empty()) text += ' ';
-    text += byte;
+    text += digits[image[k] >> 4];
+    text += digits[image[k] & 15];
   }
   return text;
 }

@@ -149,20 +149,31 @@ void print_at_cursor(const char* format, ...) {
   current()->end_of_text();
 }
 
-void put_glyph(uint8_t ch) {
-  console_backend* b = current();
+namespace {
+
+// One glyph at the cursor; on the plain stream its text is gathered until
+// the caller's end_of_text.
+void glyph_at_cursor(console_backend* b, uint8_t ch) {
   if (!b->full_screen()) {
     b->write_glyph(ch);
-    b->end_of_text();
     return;
   }
   cell_at(win_left + cursor_x - 1, win_top + cursor_y - 1) = {ch, attribute};
   if (++cursor_x > win_width()) next_row();
 }
 
+}  // namespace
+
+void put_glyph(uint8_t ch) {
+  glyph_at_cursor(current(), ch);
+  current()->end_of_text();
+}
+
 void put_glyphs(const char* text, size_t n, size_t width) {
-  for (size_t i = 0; i < n; ++i) put_glyph(static_cast<uint8_t>(text[i]));
-  for (size_t i = n; i < width; ++i) put_glyph(' ');
+  console_backend* b = current();
+  for (size_t i = 0; i < n; ++i) glyph_at_cursor(b, static_cast<uint8_t>(text[i]));
+  for (size_t i = n; i < width; ++i) glyph_at_cursor(b, ' ');
+  b->end_of_text();
 }
 
 // On the plain stream a run of printable ASCII goes out as it stands, as
@@ -183,9 +194,9 @@ void put_name(const char* text, size_t n) {
     text += piece.length;
     n -= static_cast<size_t>(piece.length);
     if (!piece.is_character)
-      put_glyph(static_cast<uint8_t>(piece.character));
+      glyph_at_cursor(b, static_cast<uint8_t>(piece.character));
     else if (current()->full_screen())
-      put_glyph(cp437_code_of(piece.character));
+      glyph_at_cursor(b, cp437_code_of(piece.character));
     else
       current()->write_character(piece.character);
   }

@@ -11,6 +11,12 @@ struct output {
   size_t left = console_format_limit;
 
   void put(char c) { put_all(&c, 1, false); }
+  // A %s conversion's padding, part of its text.
+  void put_blanks(size_t n) {
+    static const char blanks[] = "                                                                ";
+    for (size_t step = sizeof blanks - 1; n > 0 && left > 0; n -= step < n ? step : n)
+      put_all(blanks, step < n ? step : n, true);
+  }
   void put_all(const char* text, size_t n, bool from_text) {
     if (n > left) n = left;
     if (n == 0) return;
@@ -67,7 +73,8 @@ void format_for_console(const char* format, va_list args, void (*emit)(const cha
       continue;
     }
     int stars = 0, star[2] = {0, 0};
-    while (*p && std::strchr("-+ #0", *p)) ++p;
+    bool to_the_left = false;
+    for (; *p && std::strchr("-+ #0", *p); ++p) to_the_left = to_the_left || *p == '-';
     auto number = [&] {
       int value = 0;
       if (*p == '*') {
@@ -80,7 +87,11 @@ void format_for_console(const char* format, va_list args, void (*emit)(const cha
       }
       return value;
     };
-    number();
+    int width = number();
+    if (width < 0) {
+      to_the_left = true;
+      width = -width;
+    }
     int precision = -1;  // none: a %s text runs to its end
     if (*p == '.') {
       ++p;
@@ -114,13 +125,13 @@ void format_for_console(const char* format, va_list args, void (*emit)(const cha
         if (n > longest_whole_text) {
           shorten_in_middle(text, n, shortened);
           text = shortened;
-        } else if (length == 2) {  // a plain %s: the text as it stands
-          out.put_all(text, n, true);
-          continue;
+          n = precision >= 0 ? strnlen(text, static_cast<size_t>(precision)) : std::strlen(text);
         }
-        format_one(piece, sizeof piece, directive, stars, star, text);
-        from_text = true;
-        break;
+        size_t blanks = static_cast<size_t>(width) > n ? static_cast<size_t>(width) - n : 0;
+        if (!to_the_left) out.put_blanks(blanks);
+        out.put_all(text, n, true);
+        if (to_the_left) out.put_blanks(blanks);
+        continue;
       }
       case 'c':
         format_one(piece, sizeof piece, directive, stars, star, va_arg(ap, int));

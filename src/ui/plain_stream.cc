@@ -66,7 +66,10 @@ struct plain_stream : console_backend {
     }
   }
   void write_glyph(uint8_t c) override {
-    gathered += glyph_text(c, plain_text_in_utf8());
+    if (c >= 32 && c <= 126)
+      gathered.push_back(static_cast<char>(c));
+    else
+      gathered += glyph_text(c, plain_text_in_utf8());
     text_on_line = true;
   }
   void write_character(char32_t c) override {
