@@ -59,7 +59,8 @@ void clone_into_match(clone_report report, clone_writes writes) {
   listed_open target = open_listed_for_update(found_file.path);
   if (target.f >= 0) {
     outcome.result = merge_into_file(target, old_image, new_image, writes);
-    if (outcome.result == clone_result::withheld) outcome.identity = target.identity;
+    if (outcome.result == clone_result::withheld)
+      outcome.identity = target.identity.known ? target.identity : identify_file(target.f);
     if (!close_file(target.f) && outcome.result == clone_result::done) outcome.result = clone_result::failed;
   }
   if (outcome.result == clone_result::done || outcome.result == clone_result::withheld) {

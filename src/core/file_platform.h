@@ -51,7 +51,8 @@ struct file_identity {
 file_identity identify_file(file_ref f);
 
 // A file opened as the directory search listed it, with what the one look
-// at the open file told: its length and which file it is.
+// at the open file told: its length and, where that look tells it (known),
+// which file it is.
 struct listed_open {
   file_ref f;  // -1 when it did not open
   long length;

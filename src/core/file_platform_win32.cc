@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -208,10 +209,25 @@ file_ref open_for_update(const char* name) { return open_ordinary(name, true); }
 
 file_ref open_for_reading(const char* name) { return open_ordinary(name, false); }
 
+// The name as listed, opened at once: the kind, the read-only attribute,
+// the length and the identity all come from the one look at the handle.
 listed_open open_listed_for_update(const char* path) {
-  file_ref f = open_ordinary(path, true);
-  if (f == -1) return {-1, -1, {false, 0, 0}};
-  return {f, file_length(f), identify_file(f)};
+  listed_open opened{-1, -1, {false, 0, 0}};
+  std::wstring wide = wide_name(path);
+  if (wide.empty()) return opened;
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return opened;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & (not_ordinary | FILE_ATTRIBUTE_READONLY))) {
+    CloseHandle(h);
+    return opened;
+  }
+  uint64_t size = static_cast<uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+  opened = {ref_of(h), size > LONG_MAX ? LONG_MAX : static_cast<long>(size),
+            {true, info.dwVolumeSerialNumber, static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow}};
+  return opened;
 }
 
 long platform_positioned_read(file_ref f, void* buf, size_t n, long offset) {

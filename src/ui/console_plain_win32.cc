@@ -33,9 +33,13 @@ HANDLE output_handle() { return GetStdHandle(STD_OUTPUT_HANDLE); }
 HANDLE input_handle() { return GetStdHandle(STD_INPUT_HANDLE); }
 HANDLE error_handle() { return GetStdHandle(STD_ERROR_HANDLE); }
 
-// The standard streams binary, once, before the first byte moves.
+// The standard streams binary, once, before the first byte moves, and
+// standard output buffered as on Linux, so that a file or a pipe gets each
+// flushed piece in one WriteFile (the C library leaves it unbuffered, one
+// WriteFile a byte).
 void set_binary_streams() {
   static const bool done = [] {
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     _setmode(_fileno(stdin), _O_BINARY);
