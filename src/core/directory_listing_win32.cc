@@ -6,6 +6,8 @@
 // rule, which no call could open as the file) are left out.
 #include <windows.h>
 
+#include <string>
+
 #include "core/device_names.h"
 #include "core/directory_listing.h"
 #include "core/directory_search.h"
@@ -43,8 +45,31 @@ void list_matching_files(const char* dir, const char* bare_pattern, file_listing
   FindClose(search);
 }
 
-// A directory's times say too little here to trust a listing kept from before.
-directory_stamp stamp_of_directory(const char*) { return {false, {}}; }
+// NTFS changes a directory's last write time whenever a name in it comes,
+// goes or is renamed; FAT and others keep no such time, so there a listing
+// is never kept. The time steps coarsely, as on POSIX.
+directory_stamp stamp_of_directory(const char* dir) {
+  constexpr uint64_t clock_step = 2 * 10'000'000ull;  // two seconds in 100 ns
+  std::wstring wide = wide_name(dir);
+  if (wide.empty()) return {false, {}};
+  HANDLE h = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {false, {}};
+  BY_HANDLE_FILE_INFORMATION info;
+  wchar_t file_system[MAX_PATH + 1] = L"";
+  bool known = GetFileInformationByHandle(h, &info) &&
+               GetVolumeInformationByHandleW(h, nullptr, 0, nullptr, nullptr, nullptr, file_system, MAX_PATH + 1) &&
+               std::wstring(file_system) == L"NTFS";
+  CloseHandle(h);
+  if (!known) return {false, {}};
+  FILETIME now_time;
+  GetSystemTimeAsFileTime(&now_time);
+  auto value = [](const FILETIME& t) { return static_cast<uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime; };
+  uint64_t written = value(info.ftLastWriteTime), now = value(now_time);
+  return {written + clock_step < now,
+          {info.dwVolumeSerialNumber, static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow, written,
+           info.nNumberOfLinks}};
+}
 
 bool anything_at(const char* path) {
   std::wstring wide = wide_name(path);

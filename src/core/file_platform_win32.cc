@@ -209,8 +209,8 @@ file_ref open_for_update(const char* name) { return open_ordinary(name, true); }
 
 file_ref open_for_reading(const char* name) { return open_ordinary(name, false); }
 
-// The name as listed, opened at once: the kind, the read-only attribute,
-// the length and the identity all come from the one look at the handle.
+// The name as listed, opened at once: the kind, the read-only attribute
+// and the length come from the handle itself.
 listed_open open_listed_for_update(const char* path) {
   listed_open opened{-1, -1, {false, 0, 0}};
   std::wstring wide = wide_name(path);
@@ -218,15 +218,18 @@ listed_open open_listed_for_update(const char* path) {
   HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return opened;
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
-      (info.dwFileAttributes & (not_ordinary | FILE_ATTRIBUTE_READONLY))) {
+  FILE_BASIC_INFO basic;
+  FILE_STANDARD_INFO standard;
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) ||
+      !GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard) ||
+      (basic.FileAttributes & (not_ordinary | FILE_ATTRIBUTE_READONLY)) || standard.Directory) {
     CloseHandle(h);
     return opened;
   }
-  uint64_t size = static_cast<uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
-  opened = {ref_of(h), size > LONG_MAX ? LONG_MAX : static_cast<long>(size),
-            {true, info.dwVolumeSerialNumber, static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow}};
+  uint64_t size = static_cast<uint64_t>(standard.EndOfFile.QuadPart);
+  // Which file it is takes the volume's serial number, a call of its own:
+  // the caller asks identify_file when it needs to know.
+  opened = {ref_of(h), size > LONG_MAX ? LONG_MAX : static_cast<long>(size), {false, 0, 0}};
   return opened;
 }
 
