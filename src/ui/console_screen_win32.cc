@@ -16,7 +16,7 @@
 #include "ui/cp437.h"
 #include "ui/ending_signals_win32.h"
 #include "ui/plain_stream.h"
-#include "ui/shown_cells.h"
+#include "ui/shown_screen.h"
 #include "ui/size_notice.h"
 
 namespace {
@@ -28,10 +28,7 @@ struct console_screen : console_backend {
   HANDLE user_buffer = INVALID_HANDLE_VALUE;
   HANDLE own_buffer = INVALID_HANDLE_VALUE;
   DWORD saved_input_mode = 0;
-  shown_cells shown;
-  bool notice_shown = false;  // the too-small notice is up
-  const console_cell* last_cells = nullptr;
-  int last_col = 1, last_row = 1;
+  shown_screen shown;
 
   bool full_screen() const override { return true; }
 
@@ -99,7 +96,6 @@ bool console_screen::open() {
   CONSOLE_CURSOR_INFO cursor{25, TRUE};
   SetConsoleCursorInfo(own_buffer, &cursor);
   shown.forget();
-  notice_shown = false;
   return true;
 }
 
@@ -142,23 +138,15 @@ void console_screen::write_run(const CHAR_INFO* run, int first, int count, COORD
 
 void console_screen::present(const console_cell* cells, int col, int row) {
   if (own_buffer == INVALID_HANDLE_VALUE) return;
-  last_cells = cells;
-  last_col = col;
-  last_row = row;
+  shown.remember(cells, col, row);
   COORD origin;
   int columns, rows;
   if (!visible_window(own_buffer, origin, columns, rows)) return;
-  if (columns < screen_width || rows < screen_height) {
-    if (!notice_shown) show_notice(columns, rows);
-    notice_shown = true;
-    shown.forget();
-    return;
-  }
-  notice_shown = false;
+  if (!shown.fits(columns, rows, [&] { show_notice(columns, rows); })) return;
   // The changed cells, gathered into runs of neighbours within a row.
   CHAR_INFO run[screen_width];
   int first = 0, count = 0;
-  shown.update(cells, [&](int index, console_cell cell) {
+  shown.cells.update(cells, [&](int index, console_cell cell) {
     if (count > 0 && (index != first + count || index % screen_width == 0)) {
       write_run(run, first, count, origin);
       count = 0;
@@ -176,9 +164,7 @@ void console_screen::present(const console_cell* cells, int col, int row) {
 // size.
 void console_screen::follow_size(const INPUT_RECORD& record) {
   if (record.EventType != WINDOW_BUFFER_SIZE_EVENT) return;
-  shown.forget();
-  notice_shown = false;
-  if (last_cells) present(last_cells, last_col, last_row);
+  shown.present_again([this](const console_cell* cells, int col, int row) { present(cells, col, row); });
 }
 
 void follow_size_event(const INPUT_RECORD& record) { screen.follow_size(record); }
@@ -189,7 +175,7 @@ int console_screen::next_key(bool wait) {
     if (key == key_input_ended || key == interrupt_character) return key_run_ended;
     // A key typed while the size notice hides the screen is dropped: it
     // would act on a screen the user cannot see.
-    if (key == key_none || !notice_shown) return key;
+    if (key == key_none || !shown.notice_up) return key;
   }
 }
 

@@ -23,7 +23,7 @@
 #include "ui/ending_signals_posix.h"
 #include "ui/key_decoder.h"
 #include "ui/plain_stream.h"
-#include "ui/shown_cells.h"
+#include "ui/shown_screen.h"
 #include "ui/size_notice.h"
 
 namespace {
@@ -40,10 +40,7 @@ struct terminal_screen : console_backend {
   bool utf8 = false;
   bool colours = false;
   bool pair_ready[64] = {};
-  shown_cells shown;
-  bool notice_shown = false;  // the too-small notice is up
-  const console_cell* last_cells = nullptr;
-  int last_col = 1, last_row = 1;
+  shown_screen shown;
   uint8_t input[512];
   size_t input_length = 0;
 
@@ -136,35 +133,25 @@ void terminal_screen::present(const console_cell* cells, int col, int row) {
   if (take_noted_resize()) {
     follow_terminal_size();
     shown.forget();
-    notice_shown = false;
   }
-  last_cells = cells;
-  last_col = col;
-  last_row = row;
-  if (LINES < screen_height || COLS < screen_width) {
-    if (!notice_shown) {
-      attrset(A_NORMAL);
-      erase();
-      for (int line = 0; line < size_notice_lines; ++line)
-        mvprintw(line, 0, "%s", size_notice_line(line, COLS, LINES).c_str());
-      refresh();
-      notice_shown = true;
-    }
-    shown.forget();
-    return;
-  }
-  if (!shown.known) clearok(curscr, TRUE);
-  shown.update(cells, [this](int index, console_cell c) { draw_cell(index, c); });
-  notice_shown = false;
+  shown.remember(cells, col, row);
+  bool fits = shown.fits(COLS, LINES, [] {
+    attrset(A_NORMAL);
+    erase();
+    for (int line = 0; line < size_notice_lines; ++line)
+      mvprintw(line, 0, "%s", size_notice_line(line, COLS, LINES).c_str());
+    refresh();
+  });
+  if (!fits) return;
+  if (!shown.cells.known) clearok(curscr, TRUE);
+  shown.cells.update(cells, [this](int index, console_cell c) { draw_cell(index, c); });
   move(row - 1, col - 1);
   curs_set(1);
   refresh();
 }
 
 void terminal_screen::repaint_all() {
-  shown.forget();
-  notice_shown = false;
-  if (last_cells) present(last_cells, last_col, last_row);
+  shown.present_again([this](const console_cell* cells, int col, int row) { present(cells, col, row); });
 }
 
 void terminal_screen::follow_terminal_size() {
@@ -234,7 +221,7 @@ int terminal_screen::next_key(bool wait) {
         }
         // A key typed while the size notice hides the screen is dropped:
         // it would act on a screen the user cannot see.
-        if (k.key != key_none && !notice_shown) return k.key;
+        if (k.key != key_none && !shown.notice_up) return k.key;
         continue;
       }
     }
