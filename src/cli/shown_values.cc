@@ -68,8 +68,9 @@ std::vector<int> title_offsets() {
 }
 
 std::string shown_title(const uint8_t* image) {
-  std::string title;
-  for (int k : title_offsets()) title += image[k] < 32 || image[k] > 127 ? ' ' : static_cast<char>(image[k]);
+  char bytes[mode_title_length];
+  shown_title_bytes(image + mode_title_offset, bytes);
+  std::string title(bytes, mode_title_length);
   title.erase(title.find_last_not_of(' ') + 1);
   return '"' + title + '"';
 }

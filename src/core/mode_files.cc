@@ -12,6 +12,24 @@
 
 namespace {
 
+// The template in memory, kept across an operation that passes through it.
+struct kept_template {
+  uint8_t mask[mode_size];
+  int16_t flags[flag_count];
+};
+
+kept_template keep_template() {
+  kept_template kept;
+  std::memcpy(kept.mask, program.clone_mask, sizeof kept.mask);
+  std::memcpy(kept.flags, program.window_flags, sizeof kept.flags);
+  return kept;
+}
+
+void give_template_back(const kept_template& kept) {
+  std::memcpy(program.clone_mask, kept.mask, sizeof kept.mask);
+  std::memcpy(program.window_flags, kept.flags, sizeof kept.flags);
+}
+
 void encode_template(uint8_t* image) {
   std::memcpy(image, program.clone_mask, mode_size);
   for (int w = 0; w < flag_count; ++w) {
@@ -65,15 +83,18 @@ bool read_legacy_template(const char* name) {
 }
 
 bool upgrade_legacy_template(const char* name) {
-  uint8_t mask[mode_size];
-  int16_t flags[flag_count];
-  std::memcpy(mask, program.clone_mask, sizeof mask);
-  std::memcpy(flags, program.window_flags, sizeof flags);
+  kept_template was = keep_template();
   if (!read_legacy_template(name)) return false;
   if (write_template(name)) return true;
-  std::memcpy(program.clone_mask, mask, sizeof mask);
-  std::memcpy(program.window_flags, flags, sizeof flags);
+  give_template_back(was);
   return false;
+}
+
+bool upgrade_legacy_template_on_disk(const char* name) {
+  kept_template was = keep_template();
+  bool upgraded = upgrade_legacy_template(name);
+  give_template_back(was);
+  return upgraded;
 }
 
 bool save_template() { return write_template(program.template_name); }

@@ -23,6 +23,9 @@ bool read_legacy_template(const char* name);
 // program state; false, with the state and the file as they were, when it
 // cannot be opened or rewritten.
 bool upgrade_legacy_template(const char* name);
+// The same on disk only: the template in memory, which the upgrade passes
+// through, is given back as it was.
+bool upgrade_legacy_template_on_disk(const char* name);
 
 // Writes template_name (618 bytes); false when it is refused.
 bool save_template();

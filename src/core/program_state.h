@@ -15,6 +15,16 @@ constexpr int legacy_flag_count = 25;
 constexpr int name_slot = 35;  // 34 characters and the string end
 constexpr int max_targets = 50;
 
+// Whether a byte of a mode title shows as itself on the screens and in the
+// commands' lines (32 to 127); any other shows as a blank, and ends the
+// title where the editor shows it.
+constexpr bool title_byte_shows(uint8_t b) { return b >= 32 && b <= 127; }
+
+// The 30 title bytes at from as they show, each that does not as a blank.
+inline void shown_title_bytes(const uint8_t* from, char* to) {
+  for (int k = 0; k < mode_title_length; ++k) to[k] = title_byte_shows(from[k]) ? static_cast<char>(from[k]) : ' ';
+}
+
 struct program_state {
   char template_name[name_slot];
   char source_name[name_slot];

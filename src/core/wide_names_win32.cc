@@ -2,16 +2,22 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 #include "core/file_platform.h"
+
+std::wstring utf16_of(const char* text, size_t n, bool strict) {
+  DWORD flags = strict ? MB_ERR_INVALID_CHARS : 0;
+  int length = MultiByteToWideChar(CP_UTF8, flags, text, static_cast<int>(n), nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, flags, text, static_cast<int>(n), wide.data(), length);
+  return wide;
+}
 
 std::wstring wide_name(const char* name) {
   if (names_a_device(name)) return {};
-  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, nullptr, 0);
-  if (n <= 0) return {};
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, wide.data(), n);
-  wide.resize(static_cast<size_t>(n - 1));
-  return wide;
+  return utf16_of(name, std::strlen(name), true);
 }
 
 std::string narrow_name(const wchar_t* name) {

@@ -71,9 +71,6 @@ bool valid_rect(int left, int top, int right, int bottom) {
          bottom <= screen_height;
 }
 
-void present_now() {
-  current()->present(cells, win_left + cursor_x - 1, win_top + cursor_y - 1);
-}
 
 int take_key(bool wait) {
   if (held_key != key_none) {
@@ -81,7 +78,7 @@ int take_key(bool wait) {
     held_key = key_none;
     return k;
   }
-  present_now();
+  present_console();
   int k = current()->next_key(wait);
   if (k == key_run_ended) end_program(0);
   return k;
@@ -279,7 +276,7 @@ void set_video_mode(int mode) {
 
 void ring_bell() { put_char(7); }
 
-void present_console() { present_now(); }
+void present_console() { current()->present(cells, win_left + cursor_x - 1, win_top + cursor_y - 1); }
 
 void begin_question() { current()->show_question_on_terminal(true); }
 
@@ -316,7 +313,7 @@ bool key_waiting() {
 
 void wait_seconds(int n) {
   if (n <= 0) return;
-  present_now();
+  present_console();
   if (!current()->pause_seconds(n)) end_program(0);
 }
 

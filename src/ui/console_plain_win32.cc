@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/wide_names_win32.h"
 #include "ui/closing_pause.h"
 #include "ui/console_platform.h"
 #include "ui/console_win32.h"
@@ -55,10 +56,8 @@ bool output_is_console() {
 
 // Text in UTF-8 to a console as UTF-16.
 void write_console(HANDLE console, const std::string& text) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (n <= 0) return;
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+  std::wstring wide = utf16_of(text.data(), text.size(), false);
+  if (wide.empty()) return;
   DWORD written;
   WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
 }

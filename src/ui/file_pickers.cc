@@ -14,19 +14,6 @@
 
 namespace {
 
-// Upgrades a legacy template on disk and gives the template in memory,
-// which the upgrade passes through, back as it was.
-bool upgrade_on_disk_only(const char* path) {
-  uint8_t mask[mode_size];
-  int16_t flags[flag_count];
-  std::memcpy(mask, program.clone_mask, sizeof mask);
-  std::memcpy(flags, program.window_flags, sizeof flags);
-  bool upgraded = upgrade_legacy_template(path);
-  std::memcpy(program.clone_mask, mask, sizeof mask);
-  std::memcpy(program.window_flags, flags, sizeof flags);
-  return upgraded;
-}
-
 // The word under a message that waits for a key, where the picker's key
 // help stands once it lists (the first help row); the cursor stays after
 // the message.
@@ -46,7 +33,7 @@ bool counts_template_file() {
   if (found_file.size != legacy_template_size) return found_file.size == template_size;
   char path[found_path_slot];
   copy_to_slot(path, found_file.path);
-  if (upgrade_on_disk_only(path)) return true;
+  if (upgrade_legacy_template_on_disk(path)) return true;
   print_at_cursor("\nUnable to read template file (%s). ", path);
   show_key_hint();
   read_key();

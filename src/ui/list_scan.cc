@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/directory_search.h"
+#include "core/program_state.h"
 #include "core/slot_text.h"
 #include "ui/name_text.h"
 
@@ -123,12 +124,10 @@ const char* left_out_note(const picker_list& list, const list_scan& scan, int* n
 }
 
 bool build_titled_entry(file_ref file, char* text, int name_position) {
+  uint8_t read_title[mode_title_length];
+  if (read_at(file, mode_title_offset, read_title, mode_title_length) != mode_title_length) return false;
   char title[mode_title_length];
-  if (read_at(file, mode_title_offset, title, mode_title_length) != mode_title_length) return false;
-  for (char& c : title) {
-    unsigned char b = static_cast<unsigned char>(c);
-    if (b < 32 || b > 127) c = ' ';
-  }
+  shown_title_bytes(read_title, title);
   size_t name_bytes = strnlen(found_file.name, name_slot);
   int blanks = title_position - name_position - name_width(found_file.name);
   if (name_bytes == name_slot || blanks < 0) return false;

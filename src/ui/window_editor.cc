@@ -46,7 +46,7 @@ void build_lines() {
 void print_title() {
   for (int k = mode_title_offset; k < mode_size; ++k) {
     uint8_t c = program.source_image[k];
-    if (c < 32 || c > 127) break;
+    if (!title_byte_shows(c)) break;
     put_char(c);
   }
 }
