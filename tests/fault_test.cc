@@ -132,6 +132,17 @@ class Faults : public PickerTest {
   }
 };
 
+// Runs in one process, as these tests and the start-up fuzzer make them:
+// what "y" at the first run's create prompt asked for (the menu, in a batch
+// run) does not carry over into the next run's advice.
+TEST_F(Faults, EachRunInOneProcessStartsFromItsOwnDefaults) {
+  write_file("mode1.mod", mode_image("SOURCE", 0x5A));
+  std::string first = run({"-d", "-t", "new"}, "y");
+  EXPECT_NE(first.find(menu_for_template_needs_terminal), std::string::npos) << first;
+  std::string second = run({"-t", "new"});
+  EXPECT_NE(second.find(menu_needs_terminal), std::string::npos) << second;
+}
+
 TEST_F(Faults, FullDiskDuringABatchRunFailsThatTargetAloneAndGoesOn) {
   for (bool none_fits : {false, true}) {
     put_source_and_template();

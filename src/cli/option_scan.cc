@@ -68,12 +68,8 @@ void take_source(const char* argv0, const char* arg) {
     end_program(0);
   }
   if (refused_as_device(program.source_name)) end_program(0);
-  if (!find_named_file(program.source_name)) {
+  if (!find_or_reject_source(program.source_name)) {
     print_at_cursor("\nCannot find %s.\n", program.source_name);
-    end_program(0);
-  }
-  if (found_file.size != mode_size) {
-    print_at_cursor("\n%s is not a valid source file.\n", program.source_name);
     end_program(0);
   }
 }
@@ -109,8 +105,6 @@ bool complete_name(char (&slot)[name_slot], const char* arg, const char* extensi
   copy_to_slot(slot, name);
   return true;
 }
-
-bool dry_run = false;
 
 bool names_dry_run(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)

@@ -4,11 +4,9 @@
 
 #include "core/program_state.h"
 
-// Set for --dry-run before the scan: nothing is written, created or
-// upgraded on disk, and the batch run withholds its writes.
-extern bool dry_run;
-
-// True when any argument is --dry-run.
+// True when any argument is --dry-run (set as dry_run before the scan:
+// nothing is then written, created or upgraded on disk, and the batch run
+// withholds its writes).
 bool names_dry_run(int argc, char** argv);
 
 // Fills template_name, source_name, the target list and menu_enabled from

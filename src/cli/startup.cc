@@ -10,7 +10,8 @@
 int run_korvalen(int argc, char** argv) {
   run_looking_command(argc, argv);
   enter_command_line_phase();
-  dry_run = names_dry_run(argc, argv);
+  program.dry_run = names_dry_run(argc, argv);
+  program.menu_asked_for_new_template = false;
   program.menu_enabled = 1;
   program.target_count = 0;
   copy_to_slot(program.template_name, "korvalen.mct");

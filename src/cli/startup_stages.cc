@@ -6,7 +6,6 @@
 #include <string>
 
 #include "cli/batch_run.h"
-#include "cli/option_scan.h"
 #include "core/directory_listing.h"
 #include "core/directory_search.h"
 #include "core/mode_files.h"
@@ -14,13 +13,9 @@
 #include "ui/configuration_menu.h"
 #include "ui/console.h"
 #include "ui/console_platform.h"
-#include "ui/ending_signals.h"
 #include "ui/program_exit.h"
 
 namespace {
-
-// Set when "y" at the create prompt turned the menu on in a batch run.
-bool menu_asked_for_new_template = false;
 
 // Why the template the prompt offered could not be created.
 const char* why_not_created(const char* name) {
@@ -43,7 +38,7 @@ void tell_not_created(const char* name) {
 bool upgrade_or_reject_template(const char* name) {
   if (!find_named_file(name)) return false;
   if (found_file.size == legacy_template_size) {
-    if (dry_run ? read_legacy_template(name) : upgrade_legacy_template(name)) return true;
+    if (program.dry_run ? read_legacy_template(name) : upgrade_legacy_template(name)) return true;
     print_at_cursor("\nUnable to read template file (%s). ", name);
     end_program(0);
   } else if (found_file.size != template_size) {
@@ -56,7 +51,7 @@ bool upgrade_or_reject_template(const char* name) {
 void load_template_stage() {
   if (upgrade_or_reject_template(program.template_name)) return;
   if (load_template(program.template_name)) return;
-  if (dry_run) {
+  if (program.dry_run) {
     print_at_cursor("\nUnable to read template file (%s). A dry run creates none.\n", program.template_name);
     end_program(0);
   }
@@ -68,15 +63,21 @@ void load_template_stage() {
   end_question();
   if (key != 'y' && key != 'Y') end_program(0);
   if (!create_empty_template()) tell_not_created(program.template_name);
-  menu_asked_for_new_template = program.menu_enabled == 0;
+  program.menu_asked_for_new_template = program.menu_enabled == 0;
   program.menu_enabled = 1;
 }
 
-void load_source_stage() {
-  if (find_named_file(program.source_name) && found_file.size != mode_size) {
-    print_at_cursor("\n%s is not a valid source file.\n", program.source_name);
+bool find_or_reject_source(const char* name) {
+  if (!find_named_file(name)) return false;
+  if (found_file.size != mode_size) {
+    print_at_cursor("\n%s is not a valid source file.\n", name);
     end_program(0);
   }
+  return true;
+}
+
+void load_source_stage() {
+  find_or_reject_source(program.source_name);
   if (!load_source_mode(program.source_name)) {
     print_at_cursor("\nUnable to read mode source file %s", program.source_name);
     end_program(0);
@@ -89,7 +90,7 @@ void run_menu_or_batch() {
     // The full screen handles the ending signals from its opening on.
     if (!console_open_terminal()) {
       // A batch run whose "y" asked for the menu needs other advice than -d.
-      bool new_template = menu_asked_for_new_template;
+      bool new_template = program.menu_asked_for_new_template;
       std::string type = undescribed_terminal_type();
       // Shown where the user looks: on the terminal too when the output goes
       // to a file or a pipe.
@@ -108,5 +109,5 @@ void run_menu_or_batch() {
     }
     run_configuration_menu();
   }
-  run_batch(dry_run ? clone_writes::withheld : clone_writes::made);
+  run_batch(program.dry_run ? clone_writes::withheld : clone_writes::made);
 }

@@ -14,6 +14,10 @@ bool upgrade_or_reject_template(const char* name);
 // (a dry run ends instead).
 void load_template_stage();
 
+// Looks at the source mode on disk by size: false when there is none; a
+// file of any other size than 518 bytes ends the run.
+bool find_or_reject_source(const char* name);
+
 // Refuses a source mode on disk that is not 518 bytes, then loads it.
 void load_source_stage();
 

@@ -1,6 +1,7 @@
-// The one program-wide record: names, target list, the source mode image,
-// the clone mask and the window flags. Zeroed at start; every operation of
-// the program reads and writes it directly.
+// The one program-wide record: names, target list, how the run goes on (the
+// menu or the batch run, a dry run), the source mode image, the clone mask
+// and the window flags. Zeroed at start; every operation of the program
+// reads and writes it directly.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,8 @@ struct program_state {
   char targets[max_targets][name_slot];
   int16_t target_count;
   int16_t menu_enabled;
+  bool dry_run;                      // --dry-run: nothing written, created or upgraded
+  bool menu_asked_for_new_template;  // "y" at a batch run's create prompt turned the menu on
   uint8_t source_image[mode_size];
   uint8_t clone_mask[mode_size];
   int16_t window_flags[flag_count];
