@@ -1,5 +1,3 @@
-// Which command a command line names by a long option, and the long
-// options' lines of the usage text.
 #include "cli/long_commands.h"
 
 #include <cstring>

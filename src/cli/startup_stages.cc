@@ -1,6 +1,3 @@
-// The stages after the scan: the template (upgrade, load or the offer to
-// create it), the source mode, and the hand-over to the menu or the batch
-// run over the target list.
 #include "cli/startup_stages.h"
 
 #include <string>

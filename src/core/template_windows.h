@@ -22,6 +22,6 @@ window_bytes window_byte_set(int window);
 // that belongs to no window (the title among them) or lies outside 0..517.
 int window_of_offset(int offset);
 
-// Stores the low 8 bits of window_flags[w] into every mask byte of window w;
-// nothing for numbers outside 0..32.
+// Stores the low 8 bits of window_flags[window] into every mask byte of the
+// window; nothing for numbers outside 0..32.
 void apply_window_to_mask(int16_t window);

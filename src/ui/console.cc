@@ -17,7 +17,6 @@ namespace {
 console_cell cells[screen_width * screen_height];
 int win_left = 1, win_top = 1, win_right = screen_width, win_bottom = screen_height;
 uint8_t attribute = plain_text_attribute;
-uint8_t normal_attribute = plain_text_attribute;
 int video_mode = colour_text_mode;
 int cursor_x = 1, cursor_y = 1;  // relative to the window
 int held_scan = -1;              // second half of an extended key
@@ -97,7 +96,7 @@ void reset_console_model() {
   win_left = win_top = 1;
   win_right = screen_width;
   win_bottom = screen_height;
-  attribute = normal_attribute = plain_text_attribute;
+  attribute = plain_text_attribute;
   video_mode = colour_text_mode;
   cursor_x = cursor_y = 1;
   held_scan = -1;
@@ -253,7 +252,7 @@ void query_screen_state(screen_state* s) {
   s->right = static_cast<uint8_t>(win_right);
   s->bottom = static_cast<uint8_t>(win_bottom);
   s->attribute = attribute;
-  s->normal_attribute = normal_attribute;
+  s->normal_attribute = plain_text_attribute;
   s->video_mode = static_cast<uint8_t>(video_mode);
   s->height = screen_height;
   s->width = screen_width;
@@ -266,10 +265,10 @@ void set_video_mode(int mode) {
   win_left = win_top = 1;
   win_right = screen_width;
   win_bottom = screen_height;
-  attribute = normal_attribute;
+  attribute = plain_text_attribute;
   if (mode != video_mode) {
     video_mode = mode;
-    fill_window(normal_attribute);
+    fill_window(plain_text_attribute);
   }
   cursor_x = cursor_y = 1;
 }

@@ -1,6 +1,7 @@
 // The console: one 80x25 screen of code page 437 cells with an active text
-// window, current and normal attributes, a video mode and a cursor, and the
-// operations every screen is drawn with. Positions are 1-based; the cursor
+// window, the current attribute (set_video_mode returns to the plain text
+// attribute), a video mode and a cursor, and the operations every screen is
+// drawn with. Positions are 1-based; the cursor
 // and move_cursor are relative to the active window, the rectangles of
 // save_screen_rect / restore_screen_rect are absolute.
 //
@@ -49,6 +50,11 @@ enum : int {
 // read_key's answer when standard input has ended in a plain-stream run.
 constexpr int key_end_of_input = -1;
 
+// What query_screen_state tells of the console, in the eleven bytes of the
+// console's record: a screen saves it to give the console back when it ends.
+// The normal attribute (the one set_video_mode returns to), the height and
+// the width never change here (7, 25 and 80); they stay so that the record
+// keeps its layout.
 struct screen_state {
   uint8_t left, top, right, bottom;
   uint8_t attribute, normal_attribute;

@@ -1,6 +1,3 @@
-// Which byte or digit field of the source mode each template window shows,
-// with the words of the switches and choices and the ranges and steps of
-// the digit fields.
 #include "ui/window_value_table.h"
 
 #include "core/template_windows.h"

@@ -32,6 +32,6 @@ struct window_value {
   const digit_field* field;
 };
 
-// The value of window w; kind none for windows without one and for
+// The value of the window; kind none for windows without one and for
 // numbers outside 0..32.
 const window_value& window_value_of(int window);

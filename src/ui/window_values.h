@@ -18,18 +18,18 @@ static_assert(sizeof clone_status == status_width + 1 && sizeof noclone_status =
 // The longest value text: "-128%", or a frequency such as "110.50".
 constexpr int value_text_size = 10;
 
-// The value text of window w in image, without the blanks that pad it in
+// The value text of the window in image, without the blanks that pad it in
 // the editor's line: a switch's or choice's word, a percentage right-aligned
 // in three characters with its "%", or a digit field's bytes as stored (a
 // frequency with its point, a byte below 32 as a blank). False, and text
 // empty, for a window without a value and for a byte outside its list.
 bool window_value_text(int16_t window, const uint8_t* image, char (&text)[value_text_size]);
 
-// Writes window w's value text (if any) and status text into its line.
+// Writes the window's value text (if any) and status text into its line.
 void format_window_value(int16_t window);
 
-// Steps window w's value in image, as one press of a value key does.
+// Steps the window's value in image, as one press of a value key does.
 void step_window_value(int16_t window, value_step step, uint8_t* image);
 
-// Steps window w's value in source_image.
+// Steps the window's value in source_image.
 void adjust_window_value(int16_t window, value_step step);
