@@ -4,7 +4,7 @@
 // Build and run (Release recommended):
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVALEN_BENCH=ON -DKORVALEN_TESTS=OFF
 //   ninja -C build-bench korvalen korvalen_clone_bench
-//   build-bench/bench/korvalen_clone_bench [rounds] [targets...]
+//   build-bench/bench/korvalen_clone_bench [rounds (21)] [targets...]
 //
 // For each number of targets (1,000, 5,000, 20,000 and 100,000 by default)
 // it makes a directory of target mode files, a source mode and a template
@@ -136,7 +136,7 @@ bool keeps_journal(const std::string& program, const std::string& out) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--least-work") == 0) return least_work();
-  int rounds = argc > 1 ? std::atoi(argv[1]) : 11;
+  int rounds = argc > 1 ? std::atoi(argv[1]) : 21;
   std::vector<int> sizes;
   for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {1000, 5000, 20000, 100000};
@@ -168,9 +168,12 @@ int main(int argc, char** argv) {
       run_seconds(run, out);  // warms the caches
       run_seconds({self, "--least-work"}, out);
       std::vector<double> batch, least, ratio;
+      // Every other round runs the least work first, so that neither gains
+      // from going second (a warmer cache, a quieter machine).
       for (int r = 0; r < rounds; ++r) {
+        if (r % 2) least.push_back(run_seconds({self, "--least-work"}, out));
         batch.push_back(run_seconds(run, out));
-        least.push_back(run_seconds({self, "--least-work"}, out));
+        if (r % 2 == 0) least.push_back(run_seconds({self, "--least-work"}, out));
         ratio.push_back(batch.back() / least.back());
         std::filesystem::remove_all(state);
         std::filesystem::create_directory(state);
