@@ -76,6 +76,24 @@ TEST_F(StartupBatch, NamesResolveWithoutRegardToCase) {
 
 // A plain target name is tested and written as the one file it opens; a
 // case variant beside it of another size neither refuses it nor is touched.
+// A plain name reaches the file a pattern would: only A to Z fold, so
+// ÉTÉ is not été, on Windows too, whose file system would fold É itself.
+// A template that would stand in été.mct's place is not made over it.
+TEST_F(StartupBatch, OnlyAToZFoldInAPlainNameAsInAPattern) {
+  bytes t = patterned(518, 2);
+  put("\xC3\xA9t\xC3\xA9.mod", t);
+  put("\xC3\xA9t\xC3\xA9.mct", current_template(mask));
+  program_run run = korvalen({"-d", "\xC3\x89T\xC3\x89", "\xC3\x89*", "\xC3\x89T?", "\xC3\xA9T\xC3\xA9"});
+  EXPECT_EQ(run.output, "\nCannot find \xC3\x89T\xC3\x89.mod\n\nCannot find \xC3\x89*.mod\n"
+                        "\nCannot find \xC3\x89T?.mod\n\nFilename = \xC3\xA9T\xC3\xA9.mod\n" +
+                            done_line("\xC3\xA9t\xC3\xA9.mod"));
+  EXPECT_EQ(read_file("\xC3\xA9t\xC3\xA9.mod"), cloned(t, source, mask));
+  if (!testing_windows_build()) return;  // elsewhere ÉTÉ.mct is simply made beside été.mct
+  auto before = snapshot();
+  korvalen({"-d", "-t", "\xC3\x89T\xC3\x89"}, "y");
+  EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(StartupBatch, APlainTargetIsTheFileItOpens) {
   bytes t = patterned(518, 2), music = patterned(600, 3);
   put("MODE2.MOD", music);

@@ -6,11 +6,13 @@
 // rule, which no call could open as the file) are left out.
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "core/device_names.h"
 #include "core/directory_listing.h"
 #include "core/directory_search.h"
+#include "core/file_platform.h"
 #include "core/wide_names_win32.h"
 
 namespace {
@@ -71,9 +73,18 @@ directory_stamp stamp_of_directory(const char* dir) {
            info.nNumberOfLinks}};
 }
 
+// What stands under a bare name counts only where its name on disk is the
+// path's by the program's rule (same_name_by_program_rule).
 bool anything_at(const char* path) {
   std::wstring wide = wide_name(path);
-  return !wide.empty() && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (wide.empty()) return false;
+  const char* bare = path + directory_part_length(path);
+  if (*bare == '\0' || std::strpbrk(bare, "?*")) return GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW(wide.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return same_name_by_program_rule(bare, narrow_name(entry.cFileName));
 }
 
 bool ordinary_file_size(const char* path, uint64_t* size) {

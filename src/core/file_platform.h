@@ -80,7 +80,10 @@ listed_open open_listed_for_update(const char* path);
 bool replace_file(const char* name, const void* data, size_t n);
 
 // The name as it stands on disk for name, resolved as above; when no file
-// matches, name itself. Fits out_size or returns false.
+// matches, name itself. Fits out_size or returns false. False too where
+// the system itself would reach a file under a name that is not name's by
+// that rule (on Windows, été.mod for ÉTÉ.MOD): such a name reaches no file,
+// and no file can be made under it.
 bool resolve_name(const char* name, char* out, size_t out_size);
 
 // How this system writes a path. A byte that separates directories: '/',

@@ -1,6 +1,9 @@
 // The file layer over Win32 handles. The Windows file system already finds
 // names without regard to case, so a name resolves to the file the system
-// opens, spelled as it stands on disk. A read-only file, a directory, a
+// opens, spelled as it stands on disk, where that differs from the name
+// only in the case of A to Z: a file the system reaches by folding more
+// (été.mod for ÉTÉ.MOD) is another name's, neither opened nor replaced, as
+// the directory search would not match it either. A read-only file, a directory, a
 // device and a reparse point (a link) never open for update, a device's
 // name reaches no system call at all (wide_name refuses it), and a file
 // that another program holds open without sharing simply fails to open.
@@ -173,6 +176,7 @@ bool resolve_name(const char* name, char* out, size_t out_size) {
   FindClose(search);
   std::string on_disk = narrow_name(found.cFileName);
   if (on_disk.empty()) return copy_to_slot(out, out_size, name);
+  if (!same_name_by_program_rule(bare_part(name), on_disk)) return false;
   std::string joined(name, static_cast<size_t>(bare_part(name) - name));
   joined += on_disk;
   return copy_to_slot(out, out_size, joined.c_str());

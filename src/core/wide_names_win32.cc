@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/ascii_case.h"
 #include "core/file_platform.h"
 
 std::wstring utf16_of(const char* text, size_t n, bool strict) {
@@ -27,4 +28,8 @@ std::string narrow_name(const wchar_t* name) {
   WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, name, -1, narrow.data(), n, nullptr, nullptr);
   narrow.resize(static_cast<size_t>(n - 1));
   return narrow;
+}
+
+bool same_name_by_program_rule(const char* typed, const std::string& on_disk) {
+  return std::strlen(typed) == on_disk.size() && same_text_ignoring_case(typed, on_disk.c_str(), on_disk.size());
 }

@@ -17,3 +17,10 @@ std::wstring utf16_of(const char* text, size_t n, bool strict);
 
 // The UTF-8 form of a UTF-16 name; empty when it cannot be converted.
 std::string narrow_name(const wchar_t* name);
+
+// Whether on_disk, the name a system search found for typed (both bare
+// names, no directory part), is typed's by the program's rule: the same
+// but for the case of A to Z. The Windows file system folds more (É to é,
+// a short 8.3 name to its long one, blanks and dots at the end dropped); a
+// file it reaches so stands under another name.
+bool same_name_by_program_rule(const char* typed, const std::string& on_disk);

@@ -160,7 +160,10 @@ TEST_F(FilePlatformWin32, PositionedReadsAndWrites) {
   EXPECT_FALSE(close_file(-1));
 }
 
-// The program holds names as UTF-8; they reach the file the user sees.
+// The program holds names as UTF-8; they reach the file the user sees, by
+// the program's rule of case: A to Z fold, É and é do not, whatever the
+// file system folds itself, and no other name it would reach (a short name,
+// dots or blanks at the end) is the file's.
 TEST_F(FilePlatformWin32, NamesOutsideAsciiAreUtf8) {
   HANDLE h = CreateFileW(L"\u00e9t\u00e9.mod", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -170,10 +173,23 @@ TEST_F(FilePlatformWin32, NamesOutsideAsciiAreUtf8) {
   CloseHandle(h);
   EXPECT_EQ(listed("*.mod"), (std::vector<std::string>{"\xC3\xA9t\xC3\xA9.mod"}));
   EXPECT_EQ(found_file.size, 518u);
-  file_ref f = open_for_update("\xC3\x89T\xC3\x89.MOD");
+  file_ref f = open_for_update("\xC3\xA9T\xC3\xA9.MOD");
   EXPECT_NE(f, -1);
   close_file(f);
   EXPECT_EQ(open_for_update("\xC3\xA9t\xC3.mod"), -1) << "not UTF-8";
+  const bytes other(518, 9);
+  for (const char* name : {"\xC3\x89T\xC3\x89.MOD", "\xC3\xA9t\xC3\xA9.mod.", "\xC3\xA9t\xC3\xA9.mod  "}) {
+    EXPECT_EQ(open_for_update(name), -1) << name;
+    EXPECT_EQ(open_for_reading(name), -1) << name;
+    EXPECT_FALSE(find_named_file(name)) << name;
+    EXPECT_FALSE(replace_file(name, other.data(), other.size())) << name;
+  }
+  bytes left(518);
+  f = open_for_reading("\xC3\xA9t\xC3\xA9.mod");
+  EXPECT_EQ(read_at(f, 0, left.data(), left.size()), 518u);
+  close_file(f);
+  EXPECT_EQ(left, image);
+  EXPECT_EQ(listed("*.mod"), (std::vector<std::string>{"\xC3\xA9t\xC3\xA9.mod"}));
 }
 
 // A device's name reaches no device and no file, however it is written: a
