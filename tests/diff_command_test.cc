@@ -128,7 +128,6 @@ TEST_F(StartupRun, DiffOfAPatternTakesItsOnlyMatch) {
 
 // Two files deep in directories are compared by their whole paths.
 TEST_F(StartupRun, DiffReachesFilesByLongPaths) {
-  if (testing_windows_build()) GTEST_SKIP() << "Windows paths end at 260 characters";
   std::string deep = std::string(200, 'd') + "/" + std::string(200, 'e');
   std::filesystem::create_directories(dir + "/" + deep);
   put(deep + "/a.mod", base_mode());

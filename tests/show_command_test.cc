@@ -239,10 +239,12 @@ TEST_F(ShowCommand, ADirectoryLinkOrFifoIsNamedAsNoOrdinaryFile) {
   EXPECT_EQ(run.status, 0);
 }
 
-// A file deep in directories is shown by its whole path, however long.
+// A file deep in directories is shown by its whole path, however long: on
+// Windows too, past its old 260 characters (korvalen.exe is long-path
+// aware), and past three bytes for each of them.
 TEST_F(ShowCommand, ALongPathReachesItsFile) {
-  if (testing_windows_build()) GTEST_SKIP() << "Windows paths end at 260 characters";
-  std::string deep = std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(100, 'f');
+  std::string deep = std::string(100, 'd');
+  for (char c : std::string("efghijk")) deep += "/" + std::string(100, c);
   std::filesystem::create_directories(dir + "/" + deep);
   put(deep + "/a.mod", sample_mode());
   program_run run = korvalen({"--show", deep + "/a.mod"});

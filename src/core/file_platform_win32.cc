@@ -20,11 +20,16 @@
 #include <string>
 
 #include "core/device_names.h"
+#include "core/directory_search.h"
 #include "core/slot_text.h"
 #include "core/temporary_names.h"
 #include "core/wide_names_win32.h"
 
 namespace {
+
+// Room for any path a long-path aware program may open (its manifest says
+// it is one), in UTF-8, as the directory search holds it.
+constexpr size_t path_room = found_path_slot;
 
 HANDLE handle_of(file_ref f) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(f)); }
 file_ref ref_of(HANDLE h) { return static_cast<file_ref>(reinterpret_cast<intptr_t>(h)); }
@@ -52,7 +57,7 @@ HANDLE create_temp_beside(const char* path, std::wstring& temp) {
   static unsigned counter = 0;
   std::string prefix(path, static_cast<size_t>(bare_part(path) - path));
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char name[MAX_PATH * 3];
+    char name[path_room];
     if (!make_temporary_name(name, sizeof name, prefix.c_str(), bare_part(path),
                              static_cast<long>(GetCurrentProcessId()), counter++))
       return INVALID_HANDLE_VALUE;
@@ -187,7 +192,7 @@ namespace {
 // Opens the ordinary file that name resolves to; one that is read-only opens
 // only when for_update is false.
 file_ref open_ordinary(const char* name, bool for_update) {
-  char path[MAX_PATH * 3];
+  char path[path_room];
   if (!resolve_name(name, path, sizeof path)) return -1;
   std::wstring wide = wide_name(path);
   if (wide.empty()) return -1;
@@ -260,7 +265,7 @@ file_identity identify_file(file_ref f) {
 }
 
 bool replace_file(const char* name, const void* data, size_t n) {
-  char path[MAX_PATH * 3];
+  char path[path_room];
   if (!resolve_name(name, path, sizeof path) || bare_part(path)[0] == '\0') return false;
   std::wstring wide = wide_name(path);
   if (wide.empty()) return false;
