@@ -192,6 +192,29 @@ TEST_F(FilePlatformWin32, NamesOutsideAsciiAreUtf8) {
   EXPECT_EQ(listed("*.mod"), (std::vector<std::string>{"\xC3\xA9t\xC3\xA9.mod"}));
 }
 
+// A path far past Windows' old 260 characters, and past three bytes for
+// each of them, is opened, saved and found.
+TEST_F(FilePlatformWin32, LongPathsReachTheirFiles) {
+  std::string deep = ".";
+  for (char c : std::string("abcdefghi")) deep += "/" + std::string(100, c);
+  std::filesystem::create_directories(deep);
+  const std::string name = deep + "/plan.mct";
+  ASSERT_GT(name.size(), 900u);
+  const bytes content(618, 7);
+  EXPECT_TRUE(replace_file(name.c_str(), content.data(), content.size()));
+  file_ref f = open_for_update(name.c_str());
+  ASSERT_NE(f, -1);
+  EXPECT_EQ(file_length(f), 618);
+  EXPECT_TRUE(close_file(f));
+  EXPECT_TRUE(find_named_file(name.c_str()));
+  EXPECT_EQ(found_file.size, 618u);
+  // Removed here, from the deepest up: the scratch directory's own removal
+  // walks no path this long.
+  auto wide = [](const std::string& path) { return std::wstring(path.begin(), path.end()); };
+  EXPECT_TRUE(DeleteFileW(wide(name).c_str()));
+  for (; deep != "."; deep.erase(deep.rfind('/'))) EXPECT_TRUE(RemoveDirectoryW(wide(deep).c_str())) << deep.size();
+}
+
 // A device's name reaches no device and no file, however it is written: a
 // save makes nothing and a read opens nothing. A file under such a name,
 // made past the system's rule, is left out of listings and never found.
