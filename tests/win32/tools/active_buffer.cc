@@ -6,11 +6,10 @@
 //   korvalen_active_buffer.exe RESULT-FILE ARGS...
 #include <windows.h>
 
-#include <process.h>
-
 #include <cstdio>
 #include <string>
-#include <vector>
+
+#include "korvalen_beside.h"
 
 namespace {
 
@@ -41,14 +40,7 @@ int main(int argc, char** argv) {
   WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), mark, static_cast<DWORD>(wcslen(mark)), &written, nullptr);
   WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), L"\r\n", 2, &written, nullptr);
 
-  char self[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, self, MAX_PATH);
-  std::string program(self, n);
-  program = program.substr(0, program.find_last_of("\\/") + 1) + "korvalen.exe";
-  std::vector<const char*> args{program.c_str()};
-  for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
-  args.push_back(nullptr);
-  intptr_t status = _spawnv(_P_WAIT, program.c_str(), args.data());
+  intptr_t status = spawn_korvalen_beside(_P_WAIT, argc, argv);
 
   FILE* result = std::fopen(argv[1], "wb");
   if (!result) return 2;

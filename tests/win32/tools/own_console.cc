@@ -8,19 +8,12 @@
 #include <process.h>
 
 #include <cstdio>
-#include <string>
-#include <vector>
+
+#include "korvalen_beside.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
-  char self[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, self, MAX_PATH);
-  std::string program(self, n);
-  program = program.substr(0, program.find_last_of("\\/") + 1) + "korvalen.exe";
-  std::vector<const char*> args{program.c_str()};
-  for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
-  args.push_back(nullptr);
-  intptr_t child = _spawnv(_P_NOWAIT, program.c_str(), args.data());
+  intptr_t child = spawn_korvalen_beside(_P_NOWAIT, argc, argv);
   if (child == -1) return 2;
   FreeConsole();
   int status = -1;
