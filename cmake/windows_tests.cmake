@@ -41,6 +41,12 @@ foreach(tool active_buffer own_console)
   add_dependencies(korvalen_tests korvalen_${tool})
 endforeach()
 
+# A Windows tool for tests/wine/run: runs korvalen.exe with a LOCALAPPDATA of
+# the test's own (wine sets its own whatever the environment holds).
+add_executable(korvalen_own_state_home tests/win32/tools/own_state_home.cc)
+korvalen_warnings(korvalen_own_state_home)
+add_dependencies(korvalen_tests korvalen_own_state_home)
+
 # korvalen.exe driven under wine in a real terminal (tmux with a private
 # socket), through the terminal tests' helpers.
 file(GLOB wine_terminal_tests CONFIGURE_DEPENDS tests/wine/terminal/*_test.sh)

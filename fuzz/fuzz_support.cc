@@ -15,6 +15,7 @@
 #include "cli/startup.h"
 #include "core/program_state.h"
 #include "headless_console.h"
+#include "core/journal.h"
 #include "ui/program_exit.h"
 
 namespace {
@@ -22,6 +23,7 @@ namespace {
 std::string start_dir;
 std::string parent_dir;
 std::string work_dir;
+std::string state_dir;
 tree_snapshot parent_at_start;
 
 // Far in the past, so that any write by a run shows in the mtime.
@@ -128,6 +130,10 @@ void prepare_fuzz_area() {
   if (!mkdtemp(buf.data())) fuzz_failure("cannot make %s", tmpl.c_str());
   parent_dir = buf.data();
   work_dir = parent_dir + "/work";
+  // The undo journal of the runs goes into a directory of its own beside the
+  // parent, emptied before every input.
+  state_dir = parent_dir + ".state";
+  setenv("XDG_STATE_HOME", state_dir.c_str(), 1);
   mkdir(work_dir.c_str(), 0755);
   write_whole(parent_dir + "/sentinel.mod", noise(518, 1));
   write_whole(parent_dir + "/sentinel.mct", noise(618, 2));
@@ -143,6 +149,7 @@ void prepare_fuzz_area() {
   std::atexit([] {
     std::error_code ec;
     std::filesystem::remove_all(parent_dir, ec);
+    std::filesystem::remove_all(state_dir, ec);
   });
 }
 
@@ -150,6 +157,8 @@ void reset_work_dir() {
   if (chdir(parent_dir.c_str()) != 0) fuzz_failure("cannot enter %s", parent_dir.c_str());
   std::error_code ec;
   std::filesystem::remove_all(work_dir, ec);
+  std::filesystem::remove_all(state_dir, ec);
+  reset_journal();
   if (mkdir(work_dir.c_str(), 0755) != 0 || chdir(work_dir.c_str()) != 0)
     fuzz_failure("cannot make %s", work_dir.c_str());
 }

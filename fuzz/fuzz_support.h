@@ -29,9 +29,12 @@ std::string take_text(input_reader& in, size_t max);
 // Makes, once per process, a parent directory with the sentinel files
 // sentinel.mod, SENTINEL.MOD and sentinel.mct and an empty work directory
 // in it, points
-// standard input at /dev/null and makes end_program throw program_ended.
+// standard input at /dev/null and makes end_program throw program_ended;
+// the undo journal goes into a state directory beside the parent.
+
 void prepare_fuzz_area();
-// Empties the work directory and makes it the current directory.
+// Empties the work directory and makes it the current directory; empties
+// the state directory and forgets the journal's entry of the last input.
 void reset_work_dir();
 // Goes back to the directory the fuzzer started in (libFuzzer opens corpus
 // files by the names it was given, relative ones too).

@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <random>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -258,6 +260,82 @@ TEST_F(BatchInterrupt, KillNineLeavesNoTornTargetAndTheLogNamesTheWrittenOnes) {
   EXPECT_LE(written.size() - logged.size(), 1u);
   EXPECT_EQ(logged, std::vector<std::string>(names.begin(), names.begin() + logged.size()));
   for (const std::string& name : logged) EXPECT_TRUE(written.count(name)) << name;
+}
+
+// kill -9 at a random point of a run over 20,000 targets, twenty times: an
+// undo then puts every target back as it was, whatever had been written
+// (the journal's record of each file reaches the disk before the file).
+// On a memory file system where there is one, to keep it short.
+TEST_F(BatchInterrupt, ARunCutByKillNineAnywhereIsUndoneWhole) {
+  if (testing_windows_build()) GTEST_SKIP() << "kill -9 of the Linux build";
+  std::string disk_dir = dir;
+  std::error_code ec;
+  if (std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0) {
+    dir = "/dev/shm/korvalen-kill-" + std::to_string(getpid());
+    std::filesystem::create_directory(dir, ec);
+    use_own_journal_directory(dir + ".state");
+  }
+  struct back_to_disk {
+    std::string& dir;
+    std::string disk_dir;
+    ~back_to_disk() {
+      std::error_code ec;
+      if (dir == disk_dir) return;
+      std::filesystem::remove_all(dir, ec);
+      std::filesystem::remove_all(dir + ".state", ec);
+      dir = disk_dir;
+    }
+  } restore{dir, disk_dir};
+  put_targets(20000);
+  int null_fd = open("/dev/null", O_WRONLY);
+  ASSERT_GE(null_fd, 0);
+  std::vector<bytes> new_images;
+  for (const bytes& old : old_images) new_images.push_back(cloned(old, source, mask));
+  // How many targets are new; each must be wholly old or wholly new.
+  auto count_new = [&] {
+    size_t written = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+      uint8_t now[519];
+      int fd = open((dir + "/" + names[i]).c_str(), O_RDONLY);
+      ssize_t n = fd < 0 ? -1 : read(fd, now, sizeof now);
+      if (fd >= 0) close(fd);
+      bool is_new = n == 518 && std::memcmp(now, new_images[i].data(), 518) == 0;
+      EXPECT_TRUE(is_new || (n == 518 && std::memcmp(now, old_images[i].data(), 518) == 0))
+          << names[i] << " is neither old nor new";
+      written += is_new;
+    }
+    return written;
+  };
+  auto undo_all = [&](int expected_status) {
+    program_run undo = korvalen({"--undo"});
+    EXPECT_EQ(undo.status, expected_status) << undo.output.substr(0, 300);
+    EXPECT_EQ(count_new(), 0u) << "not every target was put back";
+    std::filesystem::remove_all(journal_entries_dir());
+  };
+  // A whole run first, for its length.
+  auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(exit_status(start(null_fd)), 0);
+  auto whole = std::chrono::steady_clock::now() - started;
+  ASSERT_EQ(count_new(), names.size());
+  undo_all(0);
+
+  std::mt19937 pick(std::random_device{}());
+  int cut_midway = 0;
+  for (int round = 0; round < 20; ++round) {
+    auto wait = std::chrono::duration_cast<std::chrono::microseconds>(whole) *
+                std::uniform_int_distribution<int>(0, 1000)(pick) / 1000;
+    pid_t pid = start(null_fd);
+    std::this_thread::sleep_for(wait);
+    kill(pid, SIGKILL);
+    exit_status(pid);
+    size_t written = count_new();
+    cut_midway += written > 0 && written < names.size();
+    bool entry = std::filesystem::exists(journal_entries_dir() + "/run-00000001");
+    ASSERT_TRUE(entry || written == 0) << "round " << round << ": " << written << " written without an entry";
+    undo_all(entry ? 0 : 2);
+  }
+  close(null_fd);
+  EXPECT_GE(cut_midway, 5) << "too few runs were cut while writing";
 }
 
 // Signals that end a run, sent during start-up, before the first target.

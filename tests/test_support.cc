@@ -7,6 +7,7 @@
 #include <iterator>
 #include <random>
 
+#include "core/journal.h"
 #include "core/program_state.h"
 #include "ui/program_exit.h"
 #include "ui/screens_record.h"
@@ -71,6 +72,8 @@ void ScratchDir::SetUp() {
   }
   ASSERT_FALSE(dir.empty());
   std::filesystem::current_path(dir);
+  state_dir = dir + ".state";
+  use_own_journal_directory(state_dir);
   reset_program_state();
   reset_screens_record();
   set_program_end_hook([](int status) { throw program_ended{status}; });
@@ -88,6 +91,28 @@ void ScratchDir::TearDown() {
   for (const auto& entry : fs::recursive_directory_iterator(dir, ec))
     fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow, ec);
   fs::remove_all(dir, ec);
+  fs::remove_all(state_dir, ec);
+  reset_journal();
+}
+
+void use_own_journal_directory(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directory(path, ec);
+#ifdef _WIN32
+  _putenv_s("LOCALAPPDATA", path.c_str());
+#else
+  setenv("XDG_STATE_HOME", path.c_str(), 1);
+#endif
+  reset_journal();
+}
+
+std::string journal_entries_dir() {
+#ifdef _WIN32
+  return std::string(std::getenv("LOCALAPPDATA")) + "/Korvalen";
+#else
+  // korvalen.exe under wine names its folder as on Windows.
+  return std::string(std::getenv("XDG_STATE_HOME")) + (testing_windows_build() ? "/Korvalen" : "/korvalen");
+#endif
 }
 
 bool testing_windows_build() {

@@ -34,13 +34,22 @@ std::vector<int16_t> flags_in_memory();
 // Key scripts joined one after the other.
 std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b);
 
-// Each test runs in a new empty directory, with the program state zeroed and
+// Makes path this process's (and the programs it starts') state directory,
+// so that the undo journal goes there: XDG_STATE_HOME, on Windows
+// LOCALAPPDATA. Forgets this process's journal entry.
+void use_own_journal_directory(const std::string& path);
+// The directory of the journal's entries in the state directory in use.
+std::string journal_entries_dir();
+
+// Each test runs in a new empty directory, with the program state zeroed,
+// a state directory of its own beside it (the undo journal's) and
 // end_program throwing program_ended.
 class ScratchDir : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
   std::string dir;
+  std::string state_dir;
 
  private:
   std::string old_cwd;

@@ -3,6 +3,7 @@
 #include "cli/dry_run_document.h"
 #include "cli/withheld_clone.h"
 #include "core/clone_engine.h"
+#include "core/journal.h"
 #include "core/program_state.h"
 #include "ui/clone_lines.h"
 #include "ui/console.h"
@@ -30,6 +31,7 @@ void end_run_if_signalled() {
 
 void run_batch(clone_writes writes) {
   forget_withheld_clones();
+  journal_note_origin(journal_origin::batch_clone);
   for (int j = 0; j < program.target_count; ++j) {
     end_run_if_signalled();
     if (dry_run_as_json)

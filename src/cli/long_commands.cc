@@ -57,7 +57,13 @@ void print_long_options() {
       "\n                               sets the values of a table like --show --csv's"
       "\n               --json          --show, --diff, --dry-run, --set as one JSON text"
       "\n               --csv           --show as a table, one row per mode file"
+      "\n               --history       the runs that wrote files, newest first, by number"
+      "\n               --undo [N]      puts back what run N wrote (default: the newest run)"
+      "\n               --no-undo       runs without a journal entry, so without an undo"
       "\n               --help          this text"
       "\n               --version       the program's version"
-      "\n");
+      "\n"
+      "\n  The undo journal is kept in $XDG_STATE_HOME/korvalen (~/.local/state/korvalen;"
+      "\n  on Windows %%LOCALAPPDATA%%\\Korvalen): the newest 20 runs, 64 MB at most."
+      "\n  Removing that directory removes it.\n");
 }

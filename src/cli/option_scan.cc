@@ -126,6 +126,7 @@ void scan_arguments(int argc, char** argv) {
       program.menu_enabled = 0;
       continue;
     }
+    if (std::strcmp(arg, "--no-undo") == 0) continue;
     if (std::strcmp(arg, "--version") == 0) {
       print_at_cursor("Korvalen %s\n", program_version);
       end_program_unless_output_lost(0);

@@ -1,17 +1,25 @@
 #include "cli/startup.h"
 
+#include "cli/journal_commands.h"
 #include "cli/long_commands.h"
 #include "cli/option_scan.h"
 #include "cli/startup_stages.h"
+#include "core/journal.h"
 #include "core/program_state.h"
 #include "core/slot_text.h"
 #include "ui/ending_signals.h"
+#include "ui/journal_notice.h"
 
 int run_korvalen(int argc, char** argv) {
+  program.dry_run = names_dry_run(argc, argv);
+  journal_set_problem_report(report_journal_problem);
+  journal_describe_run(argc, argv);
+  if (program.dry_run || names_no_undo(argc, argv)) journal_turn_off();
   run_looking_command(argc, argv);
   enter_command_line_phase();
-  program.dry_run = names_dry_run(argc, argv);
   program.menu_asked_for_new_template = false;
+  run_journal_command(argc, argv);
+  journal_note_origin(journal_origin::template_upgrade);
   program.menu_enabled = 1;
   program.target_count = 0;
   copy_to_slot(program.template_name, "korvalen.mct");

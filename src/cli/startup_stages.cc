@@ -5,6 +5,7 @@
 #include "cli/batch_run.h"
 #include "core/directory_listing.h"
 #include "core/directory_search.h"
+#include "core/journal.h"
 #include "core/mode_files.h"
 #include "core/program_state.h"
 #include "ui/configuration_menu.h"
@@ -59,6 +60,7 @@ void load_template_stage() {
   int key = read_key_echo();
   end_question();
   if (key != 'y' && key != 'Y') end_program(0);
+  journal_note_origin(journal_origin::template_created);
   if (!create_empty_template()) tell_not_created(program.template_name);
   program.menu_asked_for_new_template = program.menu_enabled == 0;
   program.menu_enabled = 1;

@@ -1,17 +1,37 @@
 // The clone engine. Each match of the entry is opened once by its own path,
 // as listed, must be exactly a mode file's length by the look the open
-// took, and is read, merged with the source bytes whose mask byte is 1, and
-// written back with one positioned write at offset 0. The mask is applied
-// as its runs of selected bytes.
+// took, and is read and merged with the source bytes whose mask byte is 1;
+// the mask is applied as its runs of selected bytes. The matches go in
+// blocks: the block's targets are read and merged, their old and new images
+// committed to the undo journal in one write, and then each is written back
+// with one positioned write at offset 0 and reported. Blocks start small,
+// so that the first lines come at once, and grow to block_limit targets.
 #include "core/clone_engine.h"
 
 #include <cstring>
 
 #include "core/directory_search.h"
 #include "core/file_platform.h"
+#include "core/journal.h"
 #include "core/program_state.h"
+#include "core/slot_text.h"
 
 namespace {
+
+constexpr int block_limit = 64;
+
+struct pending_target {
+  char name[found_name_slot];
+  char path[found_path_slot];
+  file_ref f;  // open while its write is to come
+  clone_result result;
+  file_identity identity;
+  uint8_t old_image[mode_size], new_image[mode_size];
+};
+
+pending_target block[block_limit];
+int block_count = 0;
+int block_size = 1;  // this block's target count; doubles up to block_limit
 
 // The runs of selected bytes of the clone mask, found once for each entry.
 struct mask_runs {
@@ -43,31 +63,76 @@ void merge_images(const uint8_t* old_image, uint8_t* new_image) {
     std::memcpy(new_image + runs.start[r], program.source_image + runs.start[r], static_cast<size_t>(runs.length[r]));
 }
 
-// The result of one target, with its images when it was read.
-clone_result merge_into_file(const listed_open& target, uint8_t* old_image, uint8_t* new_image,
-                             clone_writes writes) {
-  if (target.length != mode_size) return clone_result::skipped_not_mode_size;
-  if (read_at(target.f, 0, old_image, mode_size) != static_cast<size_t>(mode_size)) return clone_result::unreadable;
-  merge_images(old_image, new_image);
-  if (writes == clone_writes::withheld) return clone_result::withheld;
-  return write_at(target.f, 0, new_image, mode_size) ? clone_result::done : clone_result::failed;
+// Opens, reads and merges the current match into t; withheld when it is
+// read and merged and still open for its write.
+void read_match(pending_target& t) {
+  copy_to_slot(t.name, found_file.name);
+  copy_to_slot(t.path, found_file.path);
+  t.result = clone_result::skipped_unopenable;
+  t.identity = {};
+  listed_open target = open_listed_for_update(t.path);
+  t.f = target.f;
+  if (t.f < 0) return;
+  t.identity = target.identity;
+  if (target.length != mode_size)
+    t.result = clone_result::skipped_not_mode_size;
+  else if (read_at(t.f, 0, t.old_image, mode_size) != static_cast<size_t>(mode_size))
+    t.result = clone_result::unreadable;
+  else
+    t.result = clone_result::withheld;
+  if (t.result == clone_result::withheld) {
+    merge_images(t.old_image, t.new_image);
+    return;
+  }
+  close_file(t.f);
+  t.f = -1;
 }
 
-void clone_into_match(clone_report report, clone_writes writes) {
-  uint8_t old_image[mode_size], new_image[mode_size];
-  clone_outcome outcome{found_file.name, found_file.path, clone_result::skipped_unopenable, nullptr, nullptr, {}};
-  listed_open target = open_listed_for_update(found_file.path);
-  if (target.f >= 0) {
-    outcome.result = merge_into_file(target, old_image, new_image, writes);
-    if (outcome.result == clone_result::withheld)
-      outcome.identity = target.identity.known ? target.identity : identify_file(target.f);
-    if (!close_file(target.f) && outcome.result == clone_result::done) outcome.result = clone_result::failed;
+void report_target(const pending_target& t, clone_report report) {
+  bool imaged = t.result == clone_result::done || t.result == clone_result::withheld;
+  report({t.name, t.path, t.result, imaged ? t.old_image : nullptr, imaged ? t.new_image : nullptr,
+          t.result == clone_result::withheld ? t.identity : file_identity{}});
+}
+
+// A dry run's match: read and merged, never written, reported at once.
+void look_into_match(clone_report report) {
+  pending_target& t = block[0];
+  read_match(t);
+  if (t.result == clone_result::withheld && !t.identity.known) t.identity = identify_file(t.f);
+  if (t.f >= 0) close_file(t.f);
+  t.f = -1;
+  report_target(t, report);
+}
+
+// Commits the block's records, then writes and reports its targets in turn.
+void write_block(clone_report report) {
+  for (int k = 0; k < block_count; ++k)
+    if (block[k].f >= 0)
+      journal_add_file(block[k].path, journal_put_back::in_place, block[k].old_image, mode_size,
+                       block[k].new_image, mode_size);
+  journal_commit_block();
+  int count = block_count;
+  block_count = 0;
+  if (block_size < block_limit) block_size *= 2;
+  for (int k = 0; k < count; ++k) {
+    pending_target& t = block[k];
+    if (t.f >= 0) {
+      bool written = write_at(t.f, 0, t.new_image, mode_size);
+      bool closed = close_file(t.f);
+      t.f = -1;
+      t.result = written && closed ? clone_result::done : clone_result::failed;
+    }
+    report_target(t, report);
   }
-  if (outcome.result == clone_result::done || outcome.result == clone_result::withheld) {
-    outcome.old_image = old_image;
-    outcome.new_image = new_image;
+}
+
+void take_match(clone_report report, clone_writes writes) {
+  if (writes == clone_writes::withheld) {
+    look_into_match(report);
+    return;
   }
-  report(outcome);
+  read_match(block[block_count++]);
+  if (block_count == block_size) write_block(report);
 }
 
 }  // namespace
@@ -77,9 +142,10 @@ void clone_into_match(clone_report report, clone_writes writes) {
 void clone_into_pattern(const char* entry, clone_report report, clone_writes writes) {
   runs = runs_of_mask();
   if (!std::strpbrk(entry, "?*")) {
-    if (find_named_file(entry)) clone_into_match(report, writes);
-    return;
+    if (find_named_file(entry)) take_match(report, writes);
+  } else {
+    for (bool more = find_first_file(entry, file_sizes::not_wanted); more; more = find_next_file())
+      take_match(report, writes);
   }
-  for (bool more = find_first_file(entry, file_sizes::not_wanted); more; more = find_next_file())
-    clone_into_match(report, writes);
+  if (block_count > 0) write_block(report);
 }

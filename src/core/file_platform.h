@@ -79,6 +79,10 @@ listed_open open_listed_for_update(const char* path);
 // writable.
 bool replace_file(const char* name, const void* data, size_t n);
 
+// Removes the ordinary file name reaches (never a link or a directory);
+// false when there is none or it cannot be removed.
+bool remove_file(const char* name);
+
 // The name as it stands on disk for name, resolved as above; when no file
 // matches, name itself. Fits out_size or returns false. False too where
 // the system itself would reach a file under a name that is not name's by

@@ -159,3 +159,13 @@ file_identity identify_file(file_ref f) {
   if (f < 0 || fstat(f, &st) != 0) return {false, 0, 0};
   return {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
+
+bool remove_file(const char* name) {
+  char path[path_size];
+  struct stat st;
+  bool exists;
+  if (!resolve_with_status(name, path, sizeof path, &st, &exists) || !exists || !S_ISREG(st.st_mode) ||
+      !has_write_bit(st.st_mode))
+    return false;
+  return unlink(path) == 0;
+}

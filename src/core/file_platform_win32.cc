@@ -276,3 +276,12 @@ bool replace_file(const char* name, const void* data, size_t n) {
   if (link_count(wide) == 1 && write_beside_and_move(path, wide, attributes, data, n)) return true;
   return write_in_place(wide, data, n);
 }
+
+bool remove_file(const char* name) {
+  char path[MAX_PATH * 3];
+  if (!resolve_name(name, path, sizeof path)) return false;
+  std::wstring wide = wide_name(path);
+  DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (not_ordinary | FILE_ATTRIBUTE_READONLY))) return false;
+  return DeleteFileW(wide.c_str()) != 0;
+}

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/directory_search.h"
 #include "core/file_platform.h"
+#include "core/journal.h"
 #include "core/program_state.h"
 
 namespace {
@@ -56,6 +58,7 @@ void read_template(file_ref f, int flags) {
 bool write_template(const char* name) {
   uint8_t image[template_size];
   encode_template(image);
+  journal_record_replacement(name, image, sizeof image);
   return replace_file(name, image, sizeof image);
 }
 
@@ -121,6 +124,14 @@ bool save_source_mode() {
   if (file_length(f) != mode_size) {
     close_file(f);
     return false;
+  }
+  uint8_t before[mode_size];
+  if (read_at(f, 0, before, mode_size) == static_cast<size_t>(mode_size)) {
+    char path[found_path_slot];
+    if (resolve_name(program.source_name, path, sizeof path)) {
+      journal_add_file(path, journal_put_back::in_place, before, mode_size, program.source_image, mode_size);
+      journal_commit_block();
+    }
   }
   bool written = write_at(f, 0, program.source_image, mode_size);
   bool closed = close_file(f);

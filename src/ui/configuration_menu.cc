@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 
 #include "core/clone_engine.h"
+#include "core/journal.h"
 #include "core/mode_files.h"
 #include "core/program_state.h"
 #include "core/version.h"
@@ -62,6 +64,7 @@ void show_line_in_time(const clone_outcome& outcome) {
 
 // Acts on one key; true when it was a quitting key.
 bool act_on_menu_key(int key) {
+  if (std::strchr("23468", key)) journal_note_origin(static_cast<journal_origin>(key));
   switch (key) {
     case '1': edit_template_windows(); break;
     case '2': pick_template_file(); break;

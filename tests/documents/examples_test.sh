@@ -19,7 +19,8 @@ check() {
   local document=$1 commands=$2 quoted=$3 partial=$4 scratch actual
   scratch=$(mktemp -d "$bin/scratch.XXXXXX")
   cp "$top"/examples/*.MOD "$top"/examples/*.MCT "$scratch"/
-  actual=$(cd "$scratch" && PATH=$bin:$PATH LC_ALL=C.UTF-8 bash -c "$commands" 2>&1)
+  actual=$(cd "$scratch" && PATH=$bin:$PATH LC_ALL=C.UTF-8 XDG_STATE_HOME=$scratch.state \
+    LOCALAPPDATA=$scratch.state bash -c "$commands" 2>&1)
   [[ $partial = yes ]] && actual=${actual:0:${#quoted}}
   examples=$((examples + 1))
   if [[ $actual != "$quoted" ]]; then

@@ -15,6 +15,7 @@
 #   wait_for_line "text" [seconds]     # until a whole line is the text
 #   exit_status                        # waits for $TT/exit and prints it
 #   term_resize cols rows, term_pid (the pane's process), fail "message"
+#   XDG_STATE_HOME                     # $TT/state, the program's undo journal
 #   mode_file path fill title          # a 518-byte mode: fill bytes, the title
 #                                      # at offsets 23..52
 #   many_targets dir count             # item 8's work: targets T00000.mod...,
@@ -29,6 +30,9 @@ KORVALEN=${1:?usage: $0 korvalen-binary source-dir}
 SOURCE_DIR=${2:-.}
 TT=$(mktemp -d "${TMPDIR:-/tmp}/korvalen-term.XXXXXX")
 TERM_LANG=${TERM_LANG:-C.UTF-8}
+# The program's undo journal goes into the test's own directory.
+export XDG_STATE_HOME=$TT/state
+mkdir -p "$XDG_STATE_HOME"
 
 # Each term_start gets a socket of its own: kill-server returns before the
 # old server has gone, and a new client on the same socket can reach the
@@ -70,7 +74,7 @@ term_start() {
   rm -f "$TT/exit"
   local cmd
   if [ $# -eq 0 ]; then
-    cmd="env -i PATH=$PATH HOME=$TT LANG=$TERM_LANG TERM=screen PS1='$ ' sh"
+    cmd="env -i PATH=$PATH HOME=$TT XDG_STATE_HOME=$XDG_STATE_HOME LANG=$TERM_LANG TERM=screen PS1='$ ' sh"
   else
     cmd="env LANG=$TERM_LANG LC_ALL= TERM=screen $*"
   fi

@@ -1,0 +1,19 @@
+// The commands over the undo journal: --history lists the recorded runs,
+// --undo [N] puts back what run N (the newest without N) wrote, and with
+// --dry-run says what it would put back; --no-undo runs any command
+// without a journal entry.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs --history or --undo when an argument names one, and ends the
+// program; returns for every other command line.
+void run_journal_command(int argc, char** argv);
+
+// True when any argument is --no-undo.
+bool names_no_undo(int argc, char** argv);
+
+// The command line as the history shows it: the program's short name and
+// each argument, quoted for a shell where it needs to be.
+std::string shown_command(const std::vector<std::string>& command);

@@ -1,0 +1,201 @@
+// The journal's entries as bytes and the policy that bounds the journal:
+// what an entry reads back as after a clean end, a run killed at any byte
+// of its writes, a damaged or hand-edited record, and a newer format.
+#include "core/journal_format.h"
+
+#include <gtest/gtest.h>
+
+#include "core/journal_store.h"
+#include "startup_fixture.h"
+#include "test_support.h"
+
+namespace {
+
+journal_run sample_run() {
+  journal_run run;
+  run.time = 1798200000;
+  run.undoes = 7;
+  run.directory = "/home/pilot/modes \x01\xff";
+  run.command = {"korvalen", "-d", "*.mod"};
+  return run;
+}
+
+// A run with three files: a mode written in place, a template replaced, a
+// template the run made.
+bytes sample_entry(std::vector<size_t>* record_ends = nullptr) {
+  bytes out;
+  encode_journal_run(sample_run(), out);
+  if (record_ends) record_ends->push_back(out.size());
+  bytes old_mode = mode_image("old", 1), new_mode = mode_image("new", 2), legacy(568, 3), current(618, 4);
+  encode_journal_file(journal_origin::batch_clone, journal_put_back::in_place, "NIGHT.MOD", old_mode.data(), 518,
+                      new_mode.data(), 518, out);
+  if (record_ends) record_ends->push_back(out.size());
+  encode_journal_file(journal_origin::template_upgrade, journal_put_back::replaced, "sub/OLD.MCT", legacy.data(), 568,
+                      current.data(), 618, out);
+  if (record_ends) record_ends->push_back(out.size());
+  encode_journal_file(journal_origin::menu_save_as, journal_put_back::replaced, "NEW.MCT", nullptr, 0,
+                      current.data(), 618, out);
+  if (record_ends) record_ends->push_back(out.size());
+  return out;
+}
+
+journal_entry read_bytes(const bytes& data) { return read_journal_entry(data.data(), data.size()); }
+
+}  // namespace
+
+TEST(JournalFormat, AnEntryReadsBackAsWritten) {
+  journal_entry e = read_bytes(sample_entry());
+  ASSERT_EQ(e.check, journal_entry_check::whole) << e.problem;
+  EXPECT_EQ(e.run.time, 1798200000);
+  EXPECT_EQ(e.run.undoes, 7u);
+  EXPECT_EQ(e.run.directory, sample_run().directory);
+  EXPECT_EQ(e.run.command, sample_run().command);
+  ASSERT_EQ(e.files.size(), 3u);
+  EXPECT_EQ(e.files[0].path, "NIGHT.MOD");
+  EXPECT_EQ(e.files[0].how, journal_put_back::in_place);
+  EXPECT_EQ(e.files[0].origin, journal_origin::batch_clone);
+  EXPECT_EQ(e.files[0].before, mode_image("old", 1));
+  EXPECT_EQ(e.files[0].after, mode_image("new", 2));
+  EXPECT_EQ(e.files[1].before.size(), 568u);
+  EXPECT_EQ(e.files[1].after, bytes(618, 4));
+  EXPECT_FALSE(e.files[2].existed_before);
+  EXPECT_TRUE(e.files[2].before.empty());
+  EXPECT_TRUE(e.files[2].exists_after);
+}
+
+// A run killed while writing leaves its entry cut at any byte: the records
+// before the cut read back, the torn one is left out, nothing is damaged.
+TEST(JournalFormat, AnEntryCutAtAnyByteKeepsItsWholeRecords) {
+  std::vector<size_t> ends;
+  bytes whole = sample_entry(&ends);
+  for (size_t cut = 0; cut < whole.size(); ++cut) {
+    journal_entry e = read_journal_entry(whole.data(), cut);
+    size_t complete = 0;
+    while (complete < ends.size() && ends[complete] <= cut) ++complete;
+    if (complete == 0) {
+      EXPECT_EQ(e.check, journal_entry_check::damaged) << "cut at " << cut;
+      EXPECT_EQ(e.problem, "it holds no run");
+      continue;
+    }
+    ASSERT_EQ(e.check, journal_entry_check::whole) << "cut at " << cut << ": " << e.problem;
+    EXPECT_EQ(e.files.size(), complete - 1) << "cut at " << cut;
+  }
+}
+
+// One byte changed anywhere damages the entry, which is then not to be
+// undone; only a last record whose length now reaches past the end reads
+// as one cut short by a killed run, and is left out.
+TEST(JournalFormat, AChangedByteIsCaught) {
+  std::vector<size_t> ends;
+  bytes whole = sample_entry(&ends);
+  size_t last_length = ends[ends.size() - 2] + 3;
+  for (size_t at = 0; at < whole.size(); ++at) {
+    bytes edited = whole;
+    edited[at] ^= 0x20;
+    journal_entry e = read_bytes(edited);
+    if (at >= last_length && at < last_length + 4) {
+      ASSERT_EQ(e.check, journal_entry_check::whole) << "byte " << at;
+      EXPECT_EQ(e.files.size(), 2u) << "byte " << at;
+    } else {
+      EXPECT_EQ(e.check, journal_entry_check::damaged) << "byte " << at;
+    }
+  }
+}
+
+TEST(JournalFormat, ZerosAfterTheLastRecordAreATornWrite) {
+  bytes data = sample_entry();
+  data.resize(data.size() + 700, 0);
+  journal_entry e = read_bytes(data);
+  EXPECT_EQ(e.check, journal_entry_check::whole);
+  EXPECT_EQ(e.files.size(), 3u);
+  data.back() = 1;
+  EXPECT_EQ(read_bytes(data).check, journal_entry_check::damaged);
+}
+
+TEST(JournalFormat, RecordsThatCheckOutButMakeNoSenseDamageTheEntry) {
+  bytes image(518, 1), longer(600, 2);
+  struct bad_record {
+    const char* what;
+    journal_put_back how;
+    const char* path;
+    const uint8_t* before;
+    size_t before_size;
+    const uint8_t* after;
+    size_t after_size;
+  } cases[] = {
+      {"a mode put back in place whose size changed", journal_put_back::in_place, "A.MOD", image.data(), 518,
+       longer.data(), 600},
+      {"a mode put back in place that did not exist", journal_put_back::in_place, "A.MOD", nullptr, 0, image.data(),
+       518},
+      {"an empty path", journal_put_back::replaced, "", image.data(), 518, image.data(), 518},
+      {"a file that neither was nor is", journal_put_back::replaced, "A.MCT", nullptr, 0, nullptr, 0},
+  };
+  for (const bad_record& c : cases) {
+    bytes out;
+    encode_journal_run(sample_run(), out);
+    encode_journal_file(journal_origin::batch_clone, c.how, c.path, c.before, c.before_size, c.after, c.after_size,
+                        out);
+    journal_entry e = read_bytes(out);
+    EXPECT_EQ(e.check, journal_entry_check::damaged) << c.what;
+    EXPECT_TRUE(e.files.empty()) << c.what;
+  }
+  bytes out;
+  encode_journal_file(journal_origin::batch_clone, journal_put_back::in_place, "A.MOD", image.data(), 518,
+                      image.data(), 518, out);
+  EXPECT_EQ(read_bytes(out).problem, "it does not begin with its run");
+}
+
+TEST(JournalFormat, ANewerFormatIsNamedAndNotRead) {
+  bytes out = sample_entry();
+  // The version word follows the record's head; the checksum is made again.
+  out[7] = 2;
+  uint32_t length = out[3] | out[4] << 8 | out[5] << 16 | static_cast<uint32_t>(out[6]) << 24;
+  uint32_t sum = journal_checksum(out.data(), 7 + length);
+  for (int k = 0; k < 4; ++k) out[7 + length + k] = static_cast<uint8_t>(sum >> (8 * k));
+  journal_entry e = read_bytes(out);
+  EXPECT_EQ(e.check, journal_entry_check::newer);
+  EXPECT_EQ(e.problem, "written by a newer Korvalen");
+  EXPECT_TRUE(e.files.empty());
+}
+
+TEST(JournalFormat, TheChecksumIsCrc32) {
+  const char* text = "123456789";
+  EXPECT_EQ(journal_checksum(reinterpret_cast<const uint8_t*>(text), 9), 0xCBF43926u);
+  bytes data = patterned(1037, 3);
+  // Any length, eight bytes at a time and the rest one by one, the same.
+  uint32_t bytewise = 0xFFFFFFFFu;
+  for (uint8_t b : data) {
+    bytewise ^= b;
+    for (int bit = 0; bit < 8; ++bit) bytewise = bytewise & 1 ? 0xEDB88320u ^ (bytewise >> 1) : bytewise >> 1;
+  }
+  EXPECT_EQ(journal_checksum(data.data(), data.size()), bytewise ^ 0xFFFFFFFFu);
+}
+
+TEST(JournalFormat, EntryNamesCarryTheRunsNumber) {
+  EXPECT_EQ(journal_entry_name(12), "run-00000012");
+  EXPECT_EQ(journal_entry_number("run-00000012"), 12u);
+  for (const char* other : {"lock", "run-0000001", "run-000000123", "run-0000001x", "RUN-00000012", ".run-00000012"})
+    EXPECT_EQ(journal_entry_number(other), 0u) << other;
+}
+
+TEST(JournalStore, TheOldestRunsAreDroppedWholeToKeepTwentyAndSixtyFourMegabytes) {
+  constexpr uint64_t mb = 1 << 20;
+  struct policy_case {
+    const char* what;
+    std::vector<journal_run_file> runs;
+    size_t room;
+    uint64_t growth;
+    uint32_t keep;
+    std::vector<uint32_t> dropped;
+  } cases[] = {
+      {"nineteen small runs leave room for one", {}, 1, 0, 0, {}},
+      {"twenty runs and one to come: the oldest goes", {}, 1, 0, 0, {1}},
+      {"over the size, oldest first, until it fits", {{3, 30 * mb}, {1, 30 * mb}, {2, 40 * mb}}, 1, 0, 0, {1, 2}},
+      {"a run growing makes room by dropping others", {{1, 20 * mb}, {2, 20 * mb}, {3, 30 * mb}}, 0, 30 * mb, 3, {1, 2}},
+      {"the running one is never dropped", {{1, 70 * mb}, {2, 1}}, 0, 0, 1, {2}},
+  };
+  for (uint32_t n = 1; n <= 19; ++n) cases[0].runs.push_back({n, 1000});
+  for (uint32_t n = 1; n <= 20; ++n) cases[1].runs.push_back({n, 1000});
+  for (const policy_case& c : cases)
+    EXPECT_EQ(journal_runs_to_drop(c.runs, c.room, c.growth, c.keep), c.dropped) << c.what;
+}
