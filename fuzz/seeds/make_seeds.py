@@ -146,6 +146,56 @@ write("settings", "table", edits + bytes([1]) +
       b'File,Title,COM Radio Frequency,magnetos,28\r\na.mod,x,121.50,Lean,\r\n"B.MOD",,118.00,,\r\nsong.mod,,,,\r\n')
 write("settings", "table_refused", edits + bytes([5]) + b'File,com\na.mod,121.50\nB.MOD,121.51\n')
 
+# Journal entries as korvalen writes them (core/journal_format.cc): framed
+# records, each with its CRC-32.
+import struct
+import zlib
+
+
+def record(kind, payload):
+    head = b"KJ" + kind + struct.pack("<I", len(payload)) + payload
+    return head + struct.pack("<I", zlib.crc32(head))
+
+
+def counted(data):
+    return struct.pack("<I", len(data)) + data
+
+
+def run(directory=b"/home/pilot/modes", command=(b"korvalen", b"-d", b"*.mod"), undoes=0):
+    payload = struct.pack("<HqI", 1, 1798200000, undoes) + counted(directory)
+    payload += struct.pack("<I", len(command)) + b"".join(counted(a) for a in command)
+    return record(b"R", payload)
+
+
+def journal(name, entry, checksums_made_right=False):
+    """The fuzzer's first byte says whether it makes the checksums right."""
+    write("journal", name, bytes([1 if checksums_made_right else 0]) + entry)
+
+
+def file_record(path, before, after, how=b"m", origin=b"d"):
+    flags = (1 if before is not None else 0) | (2 if after is not None else 0)
+    payload = origin + how + bytes([flags]) + counted(path) + counted(before or b"") + counted(after or b"")
+    return record(b"F", payload)
+
+
+old_mode = bytes((k * 7 + 3) % 256 for k in range(518))
+new_mode = old_mode[:349] + b"110.50" + old_mode[355:]
+journal("batch_one_mode", run() + file_record(b"NIGHT.MOD", old_mode, new_mode))
+journal("small_images", run() + file_record(b"A.MOD", b"a" * 16, b"b" * 16) +
+      file_record(b"B.MOD", b"c" * 16, b"d" * 16) + file_record(b"A.MOD", b"b" * 16, b"e" * 16))
+journal("template_made_and_upgraded",
+      run(command=(b"korvalen", b"-t", b"old")) +
+      file_record(b"old.mct", b"\1" * 40, b"\1" * 40 + b"\0" * 50, how=b"t", origin=b"u") +
+      file_record(b"new.mct", None, b"\0" * 60, how=b"t", origin=b"c"))
+journal("undo_of_a_made_template",
+      run(command=(b"korvalen", b"--undo"), undoes=3) + file_record(b"new.mct", b"\0" * 60, None, how=b"t", origin=b"U"),
+      True)
+whole = run() + file_record(b"X.MOD", b"x" * 32, b"y" * 32) + file_record(b"Y.MOD", b"p" * 32, b"q" * 32)
+journal("torn_last_record", whole[:-20])
+journal("checksums_made_right", whole, True)
+journal("newer_format", record(b"R", struct.pack("<H", 2) + b"anything"))
+journal("odd_names", run(directory=b"/tmp/\x1b[31m") + file_record(b"\xff\x01.mod", b"z" * 8, b"w" * 8))
+
 # Inputs that fuzzing found faults with (scripts/fuzz), kept as found once
 # the fault is mended.
 import base64
