@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int block_limit = 64;
+constexpr int block_limit = 128;
 
 struct pending_target {
   char name[found_name_slot];

@@ -125,6 +125,10 @@ void journal_add_file(const char* path, journal_put_back how, const uint8_t* bef
 bool journal_commit_block() {
   if (journal.off || journal.block.empty()) return false;
   std::string reason;
+  if (journal.written + journal.block.size() > journal_size_limit) {
+    give_up("no undo for the rest of this run: its journal entry has reached the journal's 64 MB");
+    return false;
+  }
   if (journal.file == -1 && !make_entry(reason)) {
     give_up("no undo for this run: " + reason);
     return false;

@@ -12,9 +12,10 @@
 //
 // The entry is made at the first block a run commits; a run that writes
 // nothing leaves none. When the journal cannot be written (no state
-// directory, a read-only or full disk) the reason is reported once and the
-// run goes on without it: the user's command comes first. The entries are
-// numbered; the newest 20 are kept, at most 64 MB in all (journal_prune.h).
+// directory, a read-only or full disk, a run whose entry would pass the
+// journal's 64 MB) the reason is reported once and the run goes on without
+// it: the user's command comes first. The entries are numbered; the newest
+// 20 are kept, at most 64 MB in all (journal_store.h).
 #pragma once
 
 #include <cstddef>
