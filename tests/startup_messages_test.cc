@@ -46,10 +46,9 @@ const std::string long_options =
     "\n               --undo [N]      puts back what run N wrote (default: the newest run)"
     "\n               --no-undo       runs without a journal entry, so without an undo"
     "\n               --help          this text"
-    "\n               --version       the program's version\n"
-    "\n  The undo journal is kept in $XDG_STATE_HOME/korvalen (~/.local/state/korvalen;"
-    "\n  on Windows %LOCALAPPDATA%\\Korvalen): the newest 20 runs, 64 MB at most."
-    "\n  Removing that directory removes it.\n";
+    "\n               --version       the program's version"
+    "\n  The undo journal: $XDG_STATE_HOME/korvalen (~/.local/state/korvalen; Windows:"
+    "\n  %LOCALAPPDATA%\\Korvalen), 20 runs and 64 MB at most; rm -r empties it.\n";
 
 const std::string long31(31, 'a');  // 35 characters with ".mod"
 const std::string long30(30, 'b');  // 34 with ".mod": fits

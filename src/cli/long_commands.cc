@@ -62,8 +62,6 @@ void print_long_options() {
       "\n               --no-undo       runs without a journal entry, so without an undo"
       "\n               --help          this text"
       "\n               --version       the program's version"
-      "\n"
-      "\n  The undo journal is kept in $XDG_STATE_HOME/korvalen (~/.local/state/korvalen;"
-      "\n  on Windows %%LOCALAPPDATA%%\\Korvalen): the newest 20 runs, 64 MB at most."
-      "\n  Removing that directory removes it.\n");
+      "\n  The undo journal: $XDG_STATE_HOME/korvalen (~/.local/state/korvalen; Windows:"
+      "\n  %%LOCALAPPDATA%%\\Korvalen), 20 runs and 64 MB at most; rm -r empties it.\n");
 }
