@@ -2,15 +2,16 @@
 # after -s and for the target modes the mode files (.mod), after --show the
 # modes and templates, after --diff two modes, after --set the template
 # windows' names (each with its "=") and then the modes and templates, after
-# --set-from a table (.csv); and the directories on the way to them. Names match what is typed without regard to case, as
+# --set-from a table (.csv), nothing after --history and --undo (a run's
+# number); and the directories on the way to them. Names match what is typed without regard to case, as
 # korvalen matches them. Where korvalen adds the extension itself (-t, -s
 # and the targets), a file whose extension is not in lower case is offered
 # without it (MODE1.MOD as MODE1): korvalen would take "MODE1.MOD" for
 # another name.
 
-_korvalen_options="-d -t -s -h --dry-run --help --version"
+_korvalen_options="-d -t -s -h --dry-run --no-undo --help --version"
 # The commands named by a long option: the first argument only.
-_korvalen_commands="--show --diff --set --set-from"
+_korvalen_commands="--show --diff --set --set-from --history --undo"
 # The template windows, as korvalen --show names them.
 _korvalen_windows=(
   'Windows, Spot Planes, Quality' 'Axis Indicator' 'Full Screen Tower View'
@@ -133,6 +134,7 @@ _korvalen() {
         return ;;
       --set-from) ((COMP_CWORD == 2)) && _korvalen_names "$word" whole csv; return ;;
       --diff) ((COMP_CWORD <= 3)) && _korvalen_names "$word" whole mod; return ;;
+      --history | --undo) return ;;  # a run's number, read off --history
     esac
   fi
   # An option is known by its first two characters, the letter in either case.

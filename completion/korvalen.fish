@@ -2,8 +2,8 @@
 # -t the templates (.mct), after -s and for the target modes the mode files
 # (.mod), after --show the modes and templates, after --diff two modes,
 # after --set the template windows' names (each with its "=") and then the
-# modes and templates, after --set-from a table (.csv); and the directories
-# on the way. Where korvalen adds the extension itself, a
+# modes and templates, after --set-from a table (.csv), nothing after
+# --history and --undo (a run's number); and the directories on the way. Where korvalen adds the extension itself, a
 # file whose extension is not in lower case is offered without it (MODE1.MOD
 # as MODE1), since korvalen would take "MODE1.MOD" for another name.
 
@@ -96,6 +96,9 @@ function __korvalen_word
         case --diff
             test (count $words) -le 3; and echo diff; or echo none
             return
+        case --history --undo
+            echo none
+            return
     end
     # An option is known by its first two characters, the letter in either case.
     if test (count $words) -ge 2; and string match -qri -- '^-t' $words[-1]
@@ -126,6 +129,7 @@ complete -c korvalen -n 'test (__korvalen_word) = diff' -a '(__korvalen_names wh
 set -l options -n 'contains (__korvalen_word) first target'
 complete -c korvalen $options -s d -d 'batch run, no menu'
 complete -c korvalen $options -l dry-run -d 'batch run that only tells what would change'
+complete -c korvalen $options -l no-undo -d 'no journal entry, so no undo'
 complete -c korvalen $options -s t -d 'the template'
 complete -c korvalen $options -s s -d 'the source mode'
 complete -c korvalen $options -s h -l help -d 'the usage text'
@@ -135,3 +139,5 @@ complete -c korvalen -n 'test (__korvalen_word) = first' -l show -d 'what modes 
 complete -c korvalen -n 'test (__korvalen_word) = first' -l diff -d 'how two modes differ'
 complete -c korvalen -n 'test (__korvalen_word) = first' -l set -d 'write WINDOW=VALUE into files'
 complete -c korvalen -n 'test (__korvalen_word) = first' -l set-from -d 'write the values of a table'
+complete -c korvalen -n 'test (__korvalen_word) = first' -l history -d 'the recorded runs, newest first'
+complete -c korvalen -n 'test (__korvalen_word) = first' -l undo -d 'put back what a run wrote'

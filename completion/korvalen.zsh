@@ -3,8 +3,8 @@
 # the templates (.mct), after -s and for the target modes the mode files
 # (.mod), after --show the modes and templates, after --diff two modes,
 # after --set the template windows' names (each with its "=") and then the
-# modes and templates, after --set-from a table (.csv); and the directories
-# on the way. Names match what is typed without regard to
+# modes and templates, after --set-from a table (.csv), nothing after
+# --history and --undo (a run's number); and the directories on the way. Names match what is typed without regard to
 # case. Where korvalen adds the extension itself, a file whose extension is
 # not in lower case is offered without it (MODE1.MOD as MODE1), since
 # korvalen would take "MODE1.MOD" for another name.
@@ -75,7 +75,7 @@ _korvalen_window_names() {
 }
 
 _korvalen() {
-  local -a options=(-d -t -s -h --dry-run --help --version)
+  local -a options=(-d -t -s -h --dry-run --no-undo --help --version)
   if [[ $words[CURRENT-1] == --set ]]; then
     _korvalen_window_names
     return
@@ -90,6 +90,7 @@ _korvalen() {
         return ;;
       --set-from) (( CURRENT == 3 )) && _korvalen_names whole csv; return ;;
       --diff) (( CURRENT <= 4 )) && _korvalen_names whole mod; return ;;
+      --history | --undo) return ;;  # a run's number, read off --history
     esac
   fi
   # An option is known by its first two characters, the letter in either case.
@@ -99,7 +100,7 @@ _korvalen() {
     *)
       if [[ $PREFIX == -* ]]; then
         # The commands named by a long option: the first argument only.
-        (( CURRENT == 2 )) && options+=(--show --diff --set --set-from)
+        (( CURRENT == 2 )) && options+=(--show --diff --set --set-from --history --undo)
         compadd -a options
       else
         _korvalen_names bare mod

@@ -1,7 +1,7 @@
 // The undo journal's reader and the undo over what it reads: the input is
-// an entry's bytes. Checked: an entry read as whole encodes again into
-// exactly the bytes it was read from, up to a torn last record; the same
-// bytes in the journal's directory read back the same; and an undo of a
+// an entry's bytes. Checked: an entry read as whole, encoded again (each
+// file with both its images), reads back the same; the same bytes in the
+// journal's directory read back the same; and an undo of a
 // whole entry over files laid out as its records say changes no file but to
 // the bytes its record had before the run (or removes one the run made),
 // touches nothing outside the work directory, and reports every file once.
@@ -133,8 +133,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t input_size) {
   journal_entry e = read_journal_entry(data, size);
   if (e.check == journal_entry_check::whole) {
     std::vector<uint8_t> again = encoded(e);
-    if (again.size() > size || !std::equal(again.begin(), again.end(), data))
-      fuzz_failure("a whole entry does not encode into the bytes it was read from");
+    journal_entry back = read_journal_entry(again.data(), again.size());
+    bool same = back.check == e.check && back.files.size() == e.files.size() && back.run.time == e.run.time &&
+                back.run.undoes == e.run.undoes && back.run.directory == e.run.directory &&
+                back.run.command == e.run.command;
+    for (size_t k = 0; same && k < e.files.size(); ++k) {
+      const journal_file_record &a = e.files[k], &b = back.files[k];
+      same = a.path == b.path && a.how == b.how && a.origin == b.origin && a.existed_before == b.existed_before &&
+             a.exists_after == b.exists_after && a.before == b.before && a.after == b.after;
+    }
+    if (!same) fuzz_failure("a whole entry encoded again does not read back the same");
   }
   check_read_back(e, data, size);
   if (e.check == journal_entry_check::whole) check_undo(e);

@@ -20,22 +20,38 @@ journal_run sample_run() {
   return run;
 }
 
-// A run with three files: a mode written in place, a template replaced, a
-// template the run made.
-bytes sample_entry(std::vector<size_t>* record_ends = nullptr) {
+// A run with four files: a mode written in place, a template replaced, a
+// template the run made, and a clone's target whose bytes after are its
+// recipe's (the records' ends and whether each is a file's in ends).
+struct record_end {
+  size_t at;
+  bool file;
+};
+
+bytes sample_entry(std::vector<record_end>* ends = nullptr) {
   bytes out;
+  auto ended = [&](bool file) {
+    if (ends) ends->push_back({out.size(), file});
+  };
   encode_journal_run(sample_run(), out);
-  if (record_ends) record_ends->push_back(out.size());
+  ended(false);
   bytes old_mode = mode_image("old", 1), new_mode = mode_image("new", 2), legacy(568, 3), current(618, 4);
   encode_journal_file(journal_origin::batch_clone, journal_put_back::in_place, "NIGHT.MOD", old_mode.data(), 518,
                       new_mode.data(), 518, out);
-  if (record_ends) record_ends->push_back(out.size());
+  ended(true);
   encode_journal_file(journal_origin::template_upgrade, journal_put_back::replaced, "sub/OLD.MCT", legacy.data(), 568,
                       current.data(), 618, out);
-  if (record_ends) record_ends->push_back(out.size());
+  ended(true);
   encode_journal_file(journal_origin::menu_save_as, journal_put_back::replaced, "NEW.MCT", nullptr, 0,
                       current.data(), 618, out);
-  if (record_ends) record_ends->push_back(out.size());
+  ended(true);
+  bytes mask(518, 0), source = mode_image("source", 9);
+  for (int k = 20; k < 60; ++k) mask[k] = 1;
+  mask[100] = 2;  // selects nothing
+  encode_journal_recipe(mask.data(), source.data(), 518, out);
+  ended(false);
+  encode_journal_clone(journal_origin::menu_clone, "XWIND.MOD", old_mode.data(), 518, out);
+  ended(true);
   return out;
 }
 
@@ -50,7 +66,7 @@ TEST(JournalFormat, AnEntryReadsBackAsWritten) {
   EXPECT_EQ(e.run.undoes, 7u);
   EXPECT_EQ(e.run.directory, sample_run().directory);
   EXPECT_EQ(e.run.command, sample_run().command);
-  ASSERT_EQ(e.files.size(), 3u);
+  ASSERT_EQ(e.files.size(), 4u);
   EXPECT_EQ(e.files[0].path, "NIGHT.MOD");
   EXPECT_EQ(e.files[0].how, journal_put_back::in_place);
   EXPECT_EQ(e.files[0].origin, journal_origin::batch_clone);
@@ -61,24 +77,33 @@ TEST(JournalFormat, AnEntryReadsBackAsWritten) {
   EXPECT_FALSE(e.files[2].existed_before);
   EXPECT_TRUE(e.files[2].before.empty());
   EXPECT_TRUE(e.files[2].exists_after);
+  // The clone's bytes after: the old ones with the source's where the mask
+  // byte is 1.
+  bytes cloned = mode_image("old", 1), source = mode_image("source", 9);
+  std::copy(source.begin() + 20, source.begin() + 60, cloned.begin() + 20);
+  EXPECT_EQ(e.files[3].path, "XWIND.MOD");
+  EXPECT_EQ(e.files[3].origin, journal_origin::menu_clone);
+  EXPECT_EQ(e.files[3].how, journal_put_back::in_place);
+  EXPECT_EQ(e.files[3].before, mode_image("old", 1));
+  EXPECT_EQ(e.files[3].after, cloned);
 }
 
 // A run killed while writing leaves its entry cut at any byte: the records
 // before the cut read back, the torn one is left out, nothing is damaged.
 TEST(JournalFormat, AnEntryCutAtAnyByteKeepsItsWholeRecords) {
-  std::vector<size_t> ends;
+  std::vector<record_end> ends;
   bytes whole = sample_entry(&ends);
   for (size_t cut = 0; cut < whole.size(); ++cut) {
     journal_entry e = read_journal_entry(whole.data(), cut);
-    size_t complete = 0;
-    while (complete < ends.size() && ends[complete] <= cut) ++complete;
+    size_t complete = 0, files = 0;
+    for (; complete < ends.size() && ends[complete].at <= cut; ++complete) files += ends[complete].file;
     if (complete == 0) {
       EXPECT_EQ(e.check, journal_entry_check::damaged) << "cut at " << cut;
       EXPECT_EQ(e.problem, "it holds no run");
       continue;
     }
     ASSERT_EQ(e.check, journal_entry_check::whole) << "cut at " << cut << ": " << e.problem;
-    EXPECT_EQ(e.files.size(), complete - 1) << "cut at " << cut;
+    EXPECT_EQ(e.files.size(), files) << "cut at " << cut;
   }
 }
 
@@ -86,16 +111,16 @@ TEST(JournalFormat, AnEntryCutAtAnyByteKeepsItsWholeRecords) {
 // undone; only a last record whose length now reaches past the end reads
 // as one cut short by a killed run, and is left out.
 TEST(JournalFormat, AChangedByteIsCaught) {
-  std::vector<size_t> ends;
+  std::vector<record_end> ends;
   bytes whole = sample_entry(&ends);
-  size_t last_length = ends[ends.size() - 2] + 3;
+  size_t last_length = ends[ends.size() - 2].at + 3;
   for (size_t at = 0; at < whole.size(); ++at) {
     bytes edited = whole;
     edited[at] ^= 0x20;
     journal_entry e = read_bytes(edited);
     if (at >= last_length && at < last_length + 4) {
       ASSERT_EQ(e.check, journal_entry_check::whole) << "byte " << at;
-      EXPECT_EQ(e.files.size(), 2u) << "byte " << at;
+      EXPECT_EQ(e.files.size(), 3u) << "byte " << at;
     } else {
       EXPECT_EQ(e.check, journal_entry_check::damaged) << "byte " << at;
     }
@@ -107,7 +132,7 @@ TEST(JournalFormat, ZerosAfterTheLastRecordAreATornWrite) {
   data.resize(data.size() + 700, 0);
   journal_entry e = read_bytes(data);
   EXPECT_EQ(e.check, journal_entry_check::whole);
-  EXPECT_EQ(e.files.size(), 3u);
+  EXPECT_EQ(e.files.size(), 4u);
   data.back() = 1;
   EXPECT_EQ(read_bytes(data).check, journal_entry_check::damaged);
 }
@@ -143,6 +168,14 @@ TEST(JournalFormat, RecordsThatCheckOutButMakeNoSenseDamageTheEntry) {
   encode_journal_file(journal_origin::batch_clone, journal_put_back::in_place, "A.MOD", image.data(), 518,
                       image.data(), 518, out);
   EXPECT_EQ(read_bytes(out).problem, "it does not begin with its run");
+  // A clone's record whose recipe is missing or of another size.
+  for (size_t recipe_size : {size_t{0}, size_t{517}}) {
+    bytes clone;
+    encode_journal_run(sample_run(), clone);
+    if (recipe_size) encode_journal_recipe(image.data(), image.data(), recipe_size, clone);
+    encode_journal_clone(journal_origin::batch_clone, "A.MOD", image.data(), 518, clone);
+    EXPECT_EQ(read_bytes(clone).check, journal_entry_check::damaged) << "a recipe of " << recipe_size;
+  }
 }
 
 TEST(JournalFormat, ANewerFormatIsNamedAndNotRead) {

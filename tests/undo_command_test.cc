@@ -186,6 +186,23 @@ TEST_F(UndoCommand, TemplatesUpgradedOrMadeAreUndone) {
   EXPECT_EQ(read_file(dir + "/new.mct"), bytes(618, 0));
 }
 
+// A scripted edit is recorded and undone, mode files and templates alike.
+TEST_F(UndoCommand, AScriptedEditIsUndone) {
+  put_targets(2);
+  bytes legacy = encode_template(mask, std::vector<int16_t>(25, 0));
+  put("old.mct", legacy);
+  program_run set = korvalen({"--set", "com=121.50", "T000.MOD", "T001.MOD"});
+  ASSERT_EQ(set.status, 0) << set.output;
+  ASSERT_EQ(korvalen({"--set", "28=CLONE", "old.mct"}).status, 0);
+  EXPECT_EQ(file_size(dir + "/old.mct"), 618);
+  program_run undo_template = korvalen({"--undo"});
+  EXPECT_EQ(undo_template.status, 0) << undo_template.output;
+  EXPECT_EQ(read_file(dir + "/old.mct"), legacy);
+  program_run undo_modes = korvalen({"--undo", "1"});
+  EXPECT_EQ(undo_modes.status, 0) << undo_modes.output;
+  expect_targets(false);
+}
+
 // A state directory that refuses the journal: the run still clones, says
 // once on standard error why there is no undo, and ends as it would.
 TEST_F(UndoCommand, AJournalThatCannotBeWrittenIsNamedAndTheRunGoesOn) {

@@ -181,6 +181,10 @@ def file_record(path, before, after, how=b"m", origin=b"d"):
 old_mode = bytes((k * 7 + 3) % 256 for k in range(518))
 new_mode = old_mode[:349] + b"110.50" + old_mode[355:]
 journal("batch_one_mode", run() + file_record(b"NIGHT.MOD", old_mode, new_mode))
+# A clone's recipe (mask, source) and two targets whose bytes after are its.
+journal("clone_recipe", run() + record(b"M", counted(bytes([1, 0, 2, 1] * 8)) + counted(b"S" * 32)) +
+        record(b"F", b"8m" + bytes([7]) + counted(b"A.MOD") + counted(b"a" * 32) + counted(b"")) +
+        record(b"F", b"8m" + bytes([7]) + counted(b"B.MOD") + counted(b"b" * 32) + counted(b"")), True)
 journal("small_images", run() + file_record(b"A.MOD", b"a" * 16, b"b" * 16) +
       file_record(b"B.MOD", b"c" * 16, b"d" * 16) + file_record(b"A.MOD", b"b" * 16, b"e" * 16))
 journal("template_made_and_upgraded",

@@ -2,10 +2,11 @@
 // as listed, must be exactly a mode file's length by the look the open
 // took, and is read and merged with the source bytes whose mask byte is 1;
 // the mask is applied as its runs of selected bytes. The matches go in
-// blocks: the block's targets are read and merged, their old and new images
-// committed to the undo journal in one write, and then each is written back
-// with one positioned write at offset 0 and reported. Blocks start small,
-// so that the first lines come at once, and grow to block_limit targets.
+// blocks: the block's targets are read and merged, their old images (and
+// the clone's recipe, which gives their new ones) committed to the undo
+// journal in one write, and then each is written back with one positioned
+// write at offset 0 and reported. Each entry's blocks start at one target,
+// so that its first lines come at once, and grow to block_limit targets.
 #include "core/clone_engine.h"
 
 #include <cstring>
@@ -107,9 +108,7 @@ void look_into_match(clone_report report) {
 // Commits the block's records, then writes and reports its targets in turn.
 void write_block(clone_report report) {
   for (int k = 0; k < block_count; ++k)
-    if (block[k].f >= 0)
-      journal_add_file(block[k].path, journal_put_back::in_place, block[k].old_image, mode_size,
-                       block[k].new_image, mode_size);
+    if (block[k].f >= 0) journal_add_clone(block[k].path, block[k].old_image, mode_size);
   journal_commit_block();
   int count = block_count;
   block_count = 0;
@@ -141,6 +140,8 @@ void take_match(clone_report report, clone_writes writes) {
 // opens, never the case variants beside it.
 void clone_into_pattern(const char* entry, clone_report report, clone_writes writes) {
   runs = runs_of_mask();
+  block_size = 1;
+  if (writes == clone_writes::made) journal_note_clone(program.clone_mask, program.source_image, mode_size);
   if (!std::strpbrk(entry, "?*")) {
     if (find_named_file(entry)) take_match(report, writes);
   } else {

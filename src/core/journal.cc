@@ -23,6 +23,8 @@ struct run_journal {
   journal_run run;
   journal_origin origin = journal_origin::batch_clone;
   std::vector<uint8_t> block;
+  std::vector<uint8_t> mask, source;  // the clone's recipe
+  bool recipe_in_entry = false;       // it stands in the entry before the block's end
   std::string dir;
   journal_handle file = -1;
   uint32_t number = 0;
@@ -88,6 +90,23 @@ void keep_within_limit() {
   journal.pruned_all = journal.others + journal.written > journal_size_limit;
 }
 
+// Whether a record of path and images of these sizes may be added; the
+// entry's run record goes first into the entry's first block.
+bool room_for(const char* path, size_t before_size, size_t after_size) {
+  if (journal.off) return false;
+  if (before_size > journal_image_limit || after_size > journal_image_limit ||
+      std::char_traits<char>::length(path) > journal_path_limit) {
+    give_up(std::string(path) + " is too large to keep in the journal");
+    return false;
+  }
+  if (journal.file == -1 && journal.block.empty()) {
+    if (journal.run.command.empty()) journal.run.command.push_back("korvalen");
+    journal.run.time = static_cast<int64_t>(std::time(nullptr));
+    encode_journal_run(journal.run, journal.block);
+  }
+  return true;
+}
+
 }  // namespace
 
 void journal_describe_run(int argc, const char* const* argv) {
@@ -106,20 +125,29 @@ void journal_set_problem_report(void (*report)(const char* reason)) { journal.re
 
 void journal_note_origin(journal_origin origin) { journal.origin = origin; }
 
+
 void journal_add_file(const char* path, journal_put_back how, const uint8_t* before, size_t before_size,
                       const uint8_t* after, size_t after_size) {
-  if (journal.off) return;
-  if ((before && before_size > journal_image_limit) || (after && after_size > journal_image_limit) ||
-      std::char_traits<char>::length(path) > journal_path_limit) {
-    give_up(std::string(path) + " is too large to keep in the journal");
+  if (room_for(path, before ? before_size : 0, after ? after_size : 0))
+    encode_journal_file(journal.origin, how, path, before, before_size, after, after_size, journal.block);
+}
+
+void journal_note_clone(const uint8_t* mask, const uint8_t* source, size_t n) {
+  if (journal.mask.size() == n && std::equal(mask, mask + n, journal.mask.begin()) &&
+      std::equal(source, source + n, journal.source.begin()))
     return;
+  journal.mask.assign(mask, mask + n);
+  journal.source.assign(source, source + n);
+  journal.recipe_in_entry = false;
+}
+
+void journal_add_clone(const char* path, const uint8_t* before, size_t n) {
+  if (n != journal.mask.size() || !room_for(path, n, n)) return;
+  if (!journal.recipe_in_entry) {
+    encode_journal_recipe(journal.mask.data(), journal.source.data(), n, journal.block);
+    journal.recipe_in_entry = true;
   }
-  if (journal.file == -1 && journal.block.empty()) {
-    if (journal.run.command.empty()) journal.run.command.push_back("korvalen");
-    journal.run.time = static_cast<int64_t>(std::time(nullptr));
-    encode_journal_run(journal.run, journal.block);
-  }
-  encode_journal_file(journal.origin, how, path, before, before_size, after, after_size, journal.block);
+  encode_journal_clone(journal.origin, path, before, n, journal.block);
 }
 
 bool journal_commit_block() {

@@ -10,6 +10,9 @@
 //   journal_commit_block();
 //   write_at(f, 0, new_image, 518);
 //
+// (a clone records each target's old image alone: journal_note_clone,
+// journal_add_clone).
+//
 // The entry is made at the first block a run commits; a run that writes
 // nothing leaves none. When the journal cannot be written (no state
 // directory, a read-only or full disk, a run whose entry would pass the
@@ -46,6 +49,13 @@ void journal_note_origin(journal_origin origin);
 // not exist yet; after null: the write removes it.
 void journal_add_file(const char* path, journal_put_back how, const uint8_t* before, size_t before_size,
                       const uint8_t* after, size_t after_size);
+
+// A clone's records, each a mode file's path and its old image alone: from
+// journal_note_clone on, journal_add_clone records a file whose bytes after
+// are its bytes before with the source's wherever the mask byte is 1 (both
+// of n bytes, copied).
+void journal_note_clone(const uint8_t* mask, const uint8_t* source, size_t n);
+void journal_add_clone(const char* path, const uint8_t* before, size_t n);
 
 // Writes the gathered block to the journal and flushes it to the disk,
 // making this run's entry at its first block; the block is then empty.

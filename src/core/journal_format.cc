@@ -1,5 +1,5 @@
 // The journal's record framing: two marker bytes "KJ", the record's kind
-// ('R' the run, 'F' a file), its payload's length as a little-endian 32-bit
+// ('R' the run, 'F' a file, 'M' a clone's recipe), its payload's length as a little-endian 32-bit
 // word, the payload, and the CRC-32 of all that came before in the record.
 // Numbers are little-endian; texts and images are a 32-bit length and
 // their bytes.
@@ -143,16 +143,38 @@ bool known_origin(uint8_t v) {
   return false;
 }
 
+// A clone's recipe: the mask and the source, of one size.
+struct clone_recipe {
+  std::vector<uint8_t> mask, source;
+};
+
+bool read_recipe(payload_reader& in, clone_recipe& recipe) {
+  in.image(recipe.mask);
+  in.image(recipe.source);
+  return in.ok && in.left == 0 && !recipe.mask.empty() && recipe.mask.size() == recipe.source.size();
+}
+
+constexpr uint8_t after_by_recipe = 4;  // a file record's flag
+
 // A file record's payload; false when it does not check out: an unknown
 // origin or way of writing, an empty path or one with a zero byte, an image
 // where the file does not exist, a mode file put back in place whose size
-// changed.
-bool read_file(payload_reader& in, journal_file_record& file) {
+// changed, bytes after left to a recipe that is not there or not of its size.
+bool read_file(payload_reader& in, const clone_recipe& recipe, journal_file_record& file) {
   uint8_t origin = in.u8(), how = in.u8(), flags = in.u8();
   in.bytes(file.path, journal_path_limit);
   in.image(file.before);
   in.image(file.after);
-  if (!in.ok || in.left != 0 || !known_origin(origin) || flags > 3) return false;
+  if (!in.ok || in.left != 0 || !known_origin(origin) || flags > 7) return false;
+  if (flags & after_by_recipe) {
+    if (flags != 7 || !file.after.empty() || recipe.mask.size() != file.before.size() ||
+        how != static_cast<uint8_t>(journal_put_back::in_place))
+      return false;
+    file.after = file.before;
+    for (size_t k = 0; k < file.after.size(); ++k)
+      if (recipe.mask[k] == 1) file.after[k] = recipe.source[k];
+    flags = 3;
+  }
   if (how != static_cast<uint8_t>(journal_put_back::in_place) && how != static_cast<uint8_t>(journal_put_back::replaced))
     return false;
   file.origin = static_cast<journal_origin>(origin);
@@ -217,6 +239,25 @@ void encode_journal_run(const journal_run& run, std::vector<uint8_t>& out) {
   end_record(out, start);
 }
 
+void encode_journal_recipe(const uint8_t* mask, const uint8_t* source, size_t n, std::vector<uint8_t>& out) {
+  size_t start = begin_record(out, 'M');
+  put_bytes(out, mask, n);
+  put_bytes(out, source, n);
+  end_record(out, start);
+}
+
+void encode_journal_clone(journal_origin origin, const char* path, const uint8_t* before, size_t n,
+                          std::vector<uint8_t>& out) {
+  size_t start = begin_record(out, 'F');
+  put_u8(out, static_cast<uint8_t>(origin));
+  put_u8(out, static_cast<uint8_t>(journal_put_back::in_place));
+  put_u8(out, 3 | after_by_recipe);
+  put_bytes(out, path, std::strlen(path));
+  put_bytes(out, before, n);
+  put_u32(out, 0);
+  end_record(out, start);
+}
+
 void encode_journal_file(journal_origin origin, journal_put_back how, const char* path, const uint8_t* before,
                          size_t before_size, const uint8_t* after, size_t after_size, std::vector<uint8_t>& out) {
   size_t start = begin_record(out, 'F');
@@ -232,6 +273,7 @@ void encode_journal_file(journal_origin origin, journal_put_back how, const char
 journal_entry read_journal_entry(const uint8_t* data, size_t n) {
   journal_entry entry;
   bool have_run = false;
+  clone_recipe recipe;
   size_t at = 0;
   while (at < n) {
     if (!record_checks_out(data, n, at)) {
@@ -252,8 +294,10 @@ journal_entry read_journal_entry(const uint8_t* data, size_t n) {
       if (ok && entry.check == journal_entry_check::newer) return entry;
     } else if (kind == 'F' && have_run) {
       journal_file_record file;
-      ok = read_file(in, file);
+      ok = read_file(in, recipe, file);
       if (ok) entry.files.push_back(std::move(file));
+    } else if (kind == 'M' && have_run) {
+      ok = read_recipe(in, recipe);
     } else {
       ok = false;
     }

@@ -1,9 +1,11 @@
 // The undo journal's entries as bytes. An entry is one run of the program
 // that wrote files: a run record (its time, directory, command line and the
 // run it undoes) and one record per file written (its path as bytes, how it
-// is written, its bytes before and after). Every record is framed with its
-// length and ends with a checksum, so a record torn by a run killed while
-// writing it is recognised; nothing here touches a disk.
+// is written, its bytes before and after; a clone's file may leave its
+// bytes after to the clone's recipe before it, the clone mask and the source
+// image, so that a target costs its old image alone). Every record is
+// framed with its length and ends with a checksum, so a record torn by a
+// run killed while writing it is recognised; nothing here touches a disk.
 #pragma once
 
 #include <cstddef>
@@ -61,6 +63,11 @@ void encode_journal_run(const journal_run& run, std::vector<uint8_t>& out);
 void encode_journal_file(journal_origin origin, journal_put_back how, const char* path,
                          const uint8_t* before, size_t before_size, const uint8_t* after,
                          size_t after_size, std::vector<uint8_t>& out);
+// A clone's recipe (n bytes of mask and of source), and a mode file written
+// in place whose bytes after are the last recipe's applied to before.
+void encode_journal_recipe(const uint8_t* mask, const uint8_t* source, size_t n, std::vector<uint8_t>& out);
+void encode_journal_clone(journal_origin origin, const char* path, const uint8_t* before, size_t n,
+                          std::vector<uint8_t>& out);
 
 enum class journal_entry_check {
   whole,    // every record checks out (a torn last record is left out)
