@@ -1,6 +1,5 @@
 #include "ui/journal_notice.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "ui/console.h"
@@ -27,15 +26,17 @@ std::string shown_text(const char* reason) {
   return text + "\n";
 }
 
-void say_kept_notice() { write_standard_error(kept); }
-
 }  // namespace
 
 void report_journal_problem(const char* reason) {
-  if (!console_is_full_screen()) {
+  if (console_is_full_screen())
+    kept = shown_text(reason);
+  else
     write_standard_error(shown_text(reason));
-    return;
-  }
-  if (kept.empty()) std::atexit(say_kept_notice);
-  kept = shown_text(reason);
+}
+
+void say_kept_journal_notice() {
+  if (kept.empty()) return;
+  write_standard_error(kept);
+  kept.clear();
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ui/console_platform.h"
+#include "ui/journal_notice.h"
 
 namespace {
 std::function<void(int)> end_hook;
@@ -18,6 +19,7 @@ void set_program_cleanup(void (*cleanup)()) { cleanup_fn = cleanup; }
 void end_program(int status) {
   if (end_hook) end_hook(status);
   if (cleanup_fn) cleanup_fn();
+  say_kept_journal_notice();  // once the terminal is given back
   std::fflush(stdout);
   pause_before_console_closes();
   std::exit(status);

@@ -53,3 +53,20 @@ done
 [ -e "$dir/fresh.mct" ] && fail "fresh.mct, which the run made, was not removed: $undo"
 grep -q "Template File fresh.mct removed (the run made it)" <<<"$undo" || fail "the undo does not name fresh.mct: $undo"
 echo "menu undo terminal test passed"
+
+# A journal that cannot be written: the menu's clone goes on, and the reason
+# is said once on standard error when the menu has given the screen back.
+touch "$TT/not-a-directory"
+term_start
+term_run "cd $dir && XDG_STATE_HOME=$TT/not-a-directory $KORVALEN A B"
+wait_for "Configuration Menu" 20 || fail "the menu did not open"
+term_keys 8
+wait_for "Mode File B.mod Done!" || fail "item 8 did not clone into B.mod without a journal"
+wait_gone "Filename = B.mod" 10 || fail "the menu did not come back after item 8"
+term_keys 9
+[ "$(exit_status)" = 0 ] || fail "exit status not 0 without a journal"
+# (the line is longer than the terminal: its start and its end)
+wait_for "korvalen: no undo for this run: cannot make $TT/" && wait_for "Not a directory" ||
+  fail "the reason there is no undo was not said after the menu"
+[ "$(term_screen | grep -c "no undo for this run")" = 1 ] || fail "the reason was said more than once"
+echo "menu undo terminal test passed without a journal too"
