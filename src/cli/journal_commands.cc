@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/help_screen.h"
-#include "cli/option_scan.h"
+#include "core/program_state.h"
 #include "core/journal.h"
 #include "core/journal_platform.h"
 #include "core/journal_store.h"
