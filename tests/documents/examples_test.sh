@@ -19,6 +19,7 @@ check() {
   local document=$1 commands=$2 quoted=$3 partial=$4 scratch actual
   scratch=$(mktemp -d "$bin/scratch.XXXXXX")
   cp "$top"/examples/*.MOD "$top"/examples/*.MCT "$scratch"/
+  mkdir "$scratch.state"  # the undo journal's, as the user's state directory is there
   actual=$(cd "$scratch" && PATH=$bin:$PATH LC_ALL=C.UTF-8 XDG_STATE_HOME=$scratch.state \
     LOCALAPPDATA=$scratch.state bash -c "$commands" 2>&1)
   [[ $partial = yes ]] && actual=${actual:0:${#quoted}}
