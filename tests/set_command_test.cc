@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "startup_fixture.h"
 
@@ -247,6 +248,49 @@ TEST_F(SetCommand, LegacyTemplateIsUpgradedFirst) {
   run = korvalen({"--dry-run", "--set", "1=noclone", "old2.mct"});
   EXPECT_EQ(run.output, "Template old2.mct would change: upgraded from a legacy template\n");
   EXPECT_EQ(file_size(dir + "/old2.mct"), 568);
+}
+
+// The journal's entries in this test's state directory.
+size_t journal_entries() {
+  size_t n = 0;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(journal_entries_dir(), ec))
+    n += e.path().filename().string().rfind("run-", 0) == 0;
+  return n;
+}
+
+TEST_F(SetCommand, SetsAreRecordedAndUndoneButNotDryRunsOrNoUndo) {
+  bytes mode = base_mode(), legacy = encode_template(bytes(518, 0), std::vector<int16_t>(25, 0));
+  put("a.mod", mode);
+  put("old.mct", legacy);
+  std::string table = "File,com\na.mod,118.00\n";
+  put("t.csv", bytes(table.begin(), table.end()));
+  ASSERT_EQ(korvalen({"--dry-run", "--set", "com=121.50", "a.mod"}).status, 0);
+  ASSERT_EQ(korvalen({"--no-undo", "--set", "com=121.50", "a.mod"}).status, 0);
+  EXPECT_EQ(journal_entries(), 0u);
+  ASSERT_EQ(korvalen({"--set", "com=122.00", "a.mod"}).status, 0);
+  ASSERT_EQ(korvalen({"--set", "magnetos=clone", "old.mct"}).status, 0);
+  ASSERT_EQ(korvalen({"--set-from", "t.csv"}).status, 0);
+  EXPECT_EQ(journal_entries(), 3u);
+  program_run history = korvalen({"--history", "--json"});
+  EXPECT_EQ(history.status, 0);
+  nlohmann::json runs = nlohmann::json::parse(history.output).at("runs");
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].at("number"), 3);
+  EXPECT_EQ(runs[0].at("command"), "korvalen --set-from t.csv");
+  EXPECT_EQ(runs[0].at("files"), nlohmann::json::parse(R"([{"file": "a.mod"}])"));
+  EXPECT_EQ(runs[1].at("files")[0].at("file"), "old.mct");
+  // Each undo puts back what its run found: 118.00, then the upgrade, then 122.00.
+  program_run undo = korvalen({"--undo"});
+  EXPECT_EQ(undo.status, 0) << undo.output;
+  bytes expected = mode;
+  put_text(expected, 341, "122x00");
+  EXPECT_EQ(read_file(dir + "/a.mod"), expected);
+  ASSERT_EQ(korvalen({"--undo", "2"}).status, 0);
+  EXPECT_EQ(read_file(dir + "/old.mct"), legacy);
+  ASSERT_EQ(korvalen({"--undo", "1"}).status, 0);
+  put_text(expected, 341, "121x50");  // the --no-undo run's value
+  EXPECT_EQ(read_file(dir + "/a.mod"), expected);
 }
 
 }  // namespace

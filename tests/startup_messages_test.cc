@@ -40,7 +40,7 @@ const std::string long_options =
     "\n                               NOCLONE in templates; --set may be repeated"
     "\n               --set-from TABLE.csv"
     "\n                               sets the values of a table like --show --csv's"
-    "\n               --json          --show, --diff, --dry-run, --set as one JSON text"
+    "\n               --json          --show, --diff, --dry-run, --set, --history as JSON"
     "\n               --csv           --show as a table, one row per mode file"
     "\n               --history       the runs that wrote files, newest first, by number"
     "\n               --undo [N]      puts back what run N wrote (default: the newest run)"

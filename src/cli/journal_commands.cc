@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/help_screen.h"
+#include "cli/history_document.h"
 #include "core/program_state.h"
 #include "core/journal.h"
 #include "core/journal_platform.h"
@@ -77,6 +78,10 @@ std::vector<journal_entry> all_entries() {
 
 [[noreturn]] void run_history() {
   std::vector<journal_entry> entries = all_entries();
+  if (history_as_json) {
+    print_history_document(entries);
+    end_program(0);
+  }
   if (entries.empty()) print_at_cursor("No run is recorded in the journal.\n");
   for (const journal_entry& e : entries) {
     if (e.check != journal_entry_check::whole) {
@@ -208,6 +213,7 @@ void run_journal_command(int argc, char** argv) {
   const char* number = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (i == command || std::strcmp(argv[i], "--dry-run") == 0 || std::strcmp(argv[i], "--no-undo") == 0) continue;
+    if (std::strcmp(argv[command], "--history") == 0 && std::strcmp(argv[i], "--json") == 0) continue;
     if (i == command + 1 && std::strcmp(argv[command], "--undo") == 0) {
       number = argv[i];
       continue;

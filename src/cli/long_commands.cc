@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/dry_run_document.h"
+#include "cli/history_document.h"
 #include "cli/set_command.h"
 #include "ui/console.h"
 #include "ui/plain_stream.h"
@@ -38,8 +39,11 @@ void run_looking_command(int argc, char** argv) {
   }
   if (command == "--diff") run_diff(count, rest.data() + 1, json);
   if (command == "--set" || command == "--set-from") run_set({rest.begin(), rest.end()}, {dry, json});
+  // The journal's --history takes --json; its commands run after this.
+  history_as_json = json && command == "--history";
+  if (history_as_json) return;
   if (json && !dry) {
-    print_at_cursor("\n--json goes with --show, --diff, --dry-run, --set and --set-from.\n");
+    print_at_cursor("\n--json goes with --show, --diff, --dry-run, --set, --set-from and --history.\n");
     end_program(2);
   }
 }
@@ -55,7 +59,7 @@ void print_long_options() {
       "\n                               NOCLONE in templates; --set may be repeated"
       "\n               --set-from TABLE.csv"
       "\n                               sets the values of a table like --show --csv's"
-      "\n               --json          --show, --diff, --dry-run, --set as one JSON text"
+      "\n               --json          --show, --diff, --dry-run, --set, --history as JSON"
       "\n               --csv           --show as a table, one row per mode file"
       "\n               --history       the runs that wrote files, newest first, by number"
       "\n               --undo [N]      puts back what run N wrote (default: the newest run)"
