@@ -321,7 +321,9 @@ TEST_F(BatchInterrupt, ARunCutByKillNineAnywhereIsUndoneWhole) {
 
   std::mt19937 pick(std::random_device{}());
   int cut_midway = 0;
-  for (int round = 0; round < 20; ++round) {
+  // Twenty rounds, and more on a machine so loaded that fewer than five of
+  // them cut a run while it writes (a hundred at the most).
+  for (int round = 0; round < 100 && (round < 20 || cut_midway < 5); ++round) {
     auto wait = std::chrono::duration_cast<std::chrono::microseconds>(whole) *
                 std::uniform_int_distribution<int>(0, 1000)(pick) / 1000;
     pid_t pid = start(null_fd);
