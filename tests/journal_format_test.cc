@@ -194,14 +194,17 @@ TEST(JournalFormat, ANewerFormatIsNamedAndNotRead) {
 TEST(JournalFormat, TheChecksumIsCrc32) {
   const char* text = "123456789";
   EXPECT_EQ(journal_checksum(reinterpret_cast<const uint8_t*>(text), 9), 0xCBF43926u);
-  bytes data = patterned(1037, 3);
-  // Any length, eight bytes at a time and the rest one by one, the same.
-  uint32_t bytewise = 0xFFFFFFFFu;
-  for (uint8_t b : data) {
-    bytewise ^= b;
-    for (int bit = 0; bit < 8; ++bit) bytewise = bytewise & 1 ? 0xEDB88320u ^ (bytewise >> 1) : bytewise >> 1;
+  // Any length, sixteen bytes at a time and the rest one by one, the same
+  // as bit by bit.
+  for (size_t n : {0, 1, 15, 16, 17, 31, 32, 554, 1037}) {
+    bytes data = patterned(n, 3);
+    uint32_t bitwise = 0xFFFFFFFFu;
+    for (uint8_t b : data) {
+      bitwise ^= b;
+      for (int bit = 0; bit < 8; ++bit) bitwise = bitwise & 1 ? 0xEDB88320u ^ (bitwise >> 1) : bitwise >> 1;
+    }
+    EXPECT_EQ(journal_checksum(data.data(), data.size()), bitwise ^ 0xFFFFFFFFu) << n;
   }
-  EXPECT_EQ(journal_checksum(data.data(), data.size()), bytewise ^ 0xFFFFFFFFu);
 }
 
 TEST(JournalFormat, EntryNamesCarryTheRunsNumber) {
