@@ -19,6 +19,9 @@
 
 namespace {
 
+// The word under a picker's message that waits for a key.
+const std::string key_hint = "               Press Any Key to Go On                ";
+
 // Columns of row whose attribute is the highlight.
 std::string highlight_on_row(int row) {
   std::string out;
@@ -365,7 +368,7 @@ TEST_F(Pickers, TemplateScanPassesOverALegacyTemplateItCannotUpgrade) {
   ASSERT_TRUE(run_picker_open(pick_template_file, {}));
   EXPECT_EQ(screen_text(), framed_screen({{27, 12, "Scanning Directory ....."},
                                           {3, 13, "Unable to read template file (LEG.MCT). "},
-                                          {14, 20, "               Press Any Key to Go On                "}}));
+                                          {14, 20, key_hint}}));
   EXPECT_EQ(cursor_col(), 43);
   EXPECT_EQ(cursor_row(), 13);
   forget_list(screens.template_list);
@@ -396,7 +399,8 @@ TEST_F(Pickers, TemplateGoneSinceTheScanShowsTheMessageAndKeepsTheData) {
   std::memset(program.clone_mask, 2, sizeof program.clone_mask);
   run_picker(pick_template_file, {' ', 'x'});
   EXPECT_EQ(keys_left(), 0u) << "a key is awaited after the message";
-  EXPECT_EQ(screen_row(4).substr(2, 45), "     Unable to read mode template file A.MCTx");
+  // The wait in place of the list and its help: the message, the key's hint.
+  EXPECT_EQ(screen_text(), framed_screen({{3, 4, "     Unable to read mode template file A.MCTx"}, {14, 20, key_hint}}));
   EXPECT_EQ(cell_attr(8, 4), 7);
   EXPECT_STREQ(program.template_name, "A.MCT");
   EXPECT_EQ(mask_in_memory(), bytes(518, 2));
@@ -418,7 +422,7 @@ TEST_F(Pickers, SourceAcceptedIsLoadedAndOneGoneSinceTheScanKeepsTheImage) {
   EXPECT_EQ(keys_left(), 0u) << "a key is awaited after the message";
   EXPECT_STREQ(program.source_name, "M01.MOD");
   EXPECT_EQ(bytes(program.source_image, program.source_image + 518), mode_image("first", 0x11));
-  EXPECT_EQ(screen_row(4).substr(2, 40), "Unable to read mode source file M01.MODx");
+  EXPECT_EQ(screen_text(), framed_screen({{3, 4, "Unable to read mode source file M01.MODx"}, {14, 20, key_hint}}));
 }
 
 TEST_F(Pickers, EscapeLeavesTheChoiceAndSpaceOnAnEmptyListDoesNothing) {

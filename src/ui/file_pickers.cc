@@ -25,6 +25,13 @@ void show_key_hint() {
   move_cursor(at.cursor_x, at.cursor_y);
 }
 
+// The picker's list and key help give way to a message about the file it
+// accepted; the message then waits for a key under its hint.
+void clear_for_accepted_file_message() {
+  set_text_window(3, 3, 78, 23);
+  clear_text_window();
+}
+
 // A legacy template is upgraded as it is met. One that cannot be upgraded
 // is not listed; its message stands until a key, and the menu, with every
 // unsaved change, goes on. The name is copied out first, as the upgrade is
@@ -95,17 +102,19 @@ void pick_template_file() {
   if (!choose_file(screens.template_list, template_scan, template_help, program.template_name)) return;
   if (load_template(program.template_name)) return;
   set_text_attribute(plain_text_attribute);
-  clear_text_window();
+  clear_for_accepted_file_message();
   print_at_cursor("\n     Unable to read mode template file %s", program.template_name);
+  show_key_hint();
   read_key_echo();
 }
 
 void pick_source_mode() {
   if (!choose_file(screens.source_list, source_scan, source_help, program.source_name)) return;
   if (load_source_mode(program.source_name)) return;
-  clear_text_window();
+  clear_for_accepted_file_message();
   print_at_cursor("\nUnable to read mode source file %s", program.source_name);
   // The menu redraws at once on return: without the key the message would
   // never be seen, and item 5 would name a source that was not loaded.
+  show_key_hint();
   read_key_echo();
 }
