@@ -21,8 +21,8 @@ second=$(term_screen)
 cmp -s "$dir/$last" "$TT/last_before" || fail "the clone ended too soon to see it go on"
 [ "$first" != "$second" ] || fail "the screen stood still while the clone went on"
 
-wait_gone "Filename = $last" 60 || fail "the menu did not come back after item 8"
-wait_for "Choice:" || fail "the prompt is not shown after item 8"
+# LAST.mod may not be named yet: the menu's prompt alone says the clone ended.
+wait_for "Choice:" 120 || fail "the menu did not come back after item 8"
 cmp -s -n 10 "$dir/$last" "$dir/mode1.mod" || fail "$last: bytes 0-9 not cloned"
 term_keys Escape
 [ "$(exit_status)" = 0 ] || fail "exit status not 0 after ESC"

@@ -59,8 +59,9 @@ check_clone_screen || { cat "$TT/seen" >&2; fail "item 8's screen is not drawn w
 sleep 0.3
 check_clone_screen || { cat "$TT/seen" >&2; fail "item 8's screen is spoilt as its lines go on"; }
 
-wait_gone "Filename = $last" 90 || fail "the menu did not come back after item 8"
-wait_for "Choice:" || fail "the prompt is not shown after item 8"
+# The clone may still be on its earlier passes here, before LAST.mod is
+# named at all: the menu's prompt alone says it has ended.
+wait_for "Choice:" 120 || fail "the menu did not come back after item 8"
 cmp -s -n 10 "$dir/$last" "$dir/mode1.mod" || fail "$last: bytes 0-9 not cloned"
 term_keys Escape
 [ "$(exit_status)" = 0 ] || fail "exit status not 0 after ESC"
