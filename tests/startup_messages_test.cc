@@ -212,8 +212,8 @@ TEST_F(StartupRun, AVeryLongNameIsShortenedInTheMiddleOfItsMessage) {
       {{"-d", path}, "\n" + shown + ": name too long for a target mode (34 characters at most).\n"},
       {{"-d", euros}, "\n" + shown_euros + ": name too long for a target mode (34 characters at most).\n"},
       {{"-d", "-t", path}, "\n" + shown + ": name too long for a template (34 characters at most).\n"},
-      {{"--show", path}, "\nCannot show " + shown + ": no such file.\n"},
-      {{"--diff", "mode1.mod", path}, "\nCannot compare " + shown + ": no such file.\n"},
+      {{"--show", path}, "\nCannot show " + shown + ": name too long.\n"},
+      {{"--diff", "mode1.mod", path}, "\nCannot compare " + shown + ": name too long.\n"},
   };
   setenv("LC_ALL", "C.UTF-8", 1);
   for (const auto& r : runs) EXPECT_EQ(korvalen(r.args).output, r.output) << r.args[1];

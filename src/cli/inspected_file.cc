@@ -1,5 +1,7 @@
 #include "cli/inspected_file.h"
 
+#include <cstring>
+
 #include "core/directory_listing.h"
 #include "core/directory_search.h"
 #include "core/file_platform.h"
@@ -16,5 +18,6 @@ bool read_found_file(file_bytes& bytes) {
 
 const char* why_not_found(const char* name) {
   if (names_a_device(name)) return "the name of a Windows device, never of a file";
+  if (std::strlen(name) >= found_path_slot) return "name too long";
   return anything_at(name) ? "not an ordinary file" : "no such file";
 }
