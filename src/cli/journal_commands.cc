@@ -199,12 +199,6 @@ std::string shown_command(const std::vector<std::string>& command) {
   return text;
 }
 
-bool names_no_undo(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--no-undo") == 0) return true;
-  return false;
-}
-
 void run_journal_command(int argc, char** argv) {
   int command = 0;
   for (int i = 1; i < argc; ++i)

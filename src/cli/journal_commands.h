@@ -11,9 +11,6 @@
 // program; returns for every other command line.
 void run_journal_command(int argc, char** argv);
 
-// True when any argument is --no-undo.
-bool names_no_undo(int argc, char** argv);
-
 // The command line as the history shows it: the program's short name and
 // each argument, quoted for a shell where it needs to be.
 std::string shown_command(const std::vector<std::string>& command);

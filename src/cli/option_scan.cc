@@ -106,9 +106,9 @@ bool complete_name(char (&slot)[name_slot], const char* arg, const char* extensi
   return true;
 }
 
-bool names_dry_run(int argc, char** argv) {
+bool names_argument(int argc, char** argv, const char* word) {
   for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--dry-run") == 0) return true;
+    if (std::strcmp(argv[i], word) == 0) return true;
   return false;
 }
 

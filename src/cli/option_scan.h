@@ -4,10 +4,10 @@
 
 #include "core/program_state.h"
 
-// True when any argument is --dry-run (set as dry_run before the scan:
-// nothing is then written, created or upgraded on disk, and the batch run
-// withholds its writes).
-bool names_dry_run(int argc, char** argv);
+// True when any argument is exactly word: --dry-run (set as dry_run before
+// the scan: nothing is then written, created or upgraded on disk, and the
+// batch run withholds its writes) and --no-undo count wherever they stand.
+bool names_argument(int argc, char** argv, const char* word);
 
 // Fills template_name, source_name, the target list and menu_enabled from
 // the arguments, left to right; ends the program for -h, --help, --version

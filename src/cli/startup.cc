@@ -11,10 +11,10 @@
 #include "ui/journal_notice.h"
 
 int run_korvalen(int argc, char** argv) {
-  program.dry_run = names_dry_run(argc, argv);
+  program.dry_run = names_argument(argc, argv, "--dry-run");
   journal_set_problem_report(report_journal_problem);
   journal_describe_run(argc, argv);
-  if (program.dry_run || names_no_undo(argc, argv)) journal_turn_off();
+  if (program.dry_run || names_argument(argc, argv, "--no-undo")) journal_turn_off();
   run_looking_command(argc, argv);
   enter_command_line_phase();
   program.menu_asked_for_new_template = false;
