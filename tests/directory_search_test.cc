@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
@@ -77,6 +78,28 @@ TEST_F(DirectorySearch, ListsOrdinaryFilesOnlyInByteOrder) {
   EXPECT_EQ(search("B.mod"), (std::vector<listed>{want[1]}));
   EXPECT_TRUE(search("*.mct").empty());
   EXPECT_TRUE(search("nodir/*.mod").empty());
+}
+
+// Names that agree in their first eight bytes, that are a prefix of
+// another, that hold bytes past 127, and a few hundred made at random, all
+// created in no order: the listing is their byte order.
+TEST_F(DirectorySearch, ListsManyNamesInByteOrder) {
+  std::vector<std::string> names = {"LONGNAME2.MOD", "LONGNAME10.MOD", "LONGNAME1.MOD", "abcdefgh.mod",
+                                    "abcdefg.mod",   "abcdefghi.mod",  "a.mod",         "A.MOD",
+                                    "\xc3\xa9t\xc3\xa9.mod", "\xc3\x89T\xc3\x89.mod", "Z.mod", "~.mod"};
+  unsigned seed = 12345;
+  for (int k = 0; k < 400; ++k) {
+    std::string name;
+    int length = 1 + static_cast<int>((seed = seed * 1103515245 + 12345) >> 16) % 12;
+    for (int i = 0; i < length; ++i) name.push_back("ABab01_-\xc3\xa9"[((seed = seed * 1103515245 + 12345) >> 16) % 10]);
+    names.push_back(name + ".mod");
+  }
+  for (const std::string& name : names) write_file(name.c_str(), mode_image());
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  std::vector<std::string> listed_names;
+  for (const listed& l : search("*.mod")) listed_names.push_back(l.name);
+  EXPECT_EQ(listed_names, names);
 }
 
 TEST_F(DirectorySearch, PatternWithADirectoryPartNamesTheFileThere) {

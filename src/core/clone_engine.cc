@@ -10,21 +10,20 @@
 #include "core/clone_engine.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/directory_search.h"
 #include "core/file_platform.h"
 #include "core/journal.h"
 #include "core/program_state.h"
-#include "core/slot_text.h"
 
 namespace {
 
 constexpr int block_limit = 128;
 
 struct pending_target {
-  char name[found_name_slot];
-  char path[found_path_slot];
-  file_ref f;  // open while its write is to come
+  size_t path_at, name_at;  // where its path and bare name start in block_names
+  file_ref f;               // open while its write is to come
   clone_result result;
   file_identity identity;
   uint8_t old_image[mode_size], new_image[mode_size];
@@ -32,6 +31,9 @@ struct pending_target {
 
 pending_target block[block_limit];
 int block_count = 0;
+// The paths of the block's targets, each with its string end, packed, so
+// that a block costs its names' length and not a whole path slot each.
+std::string block_names;
 int block_size = 1;  // this block's target count; doubles up to block_limit
 
 // The runs of selected bytes of the clone mask, found once for each entry.
@@ -67,11 +69,13 @@ void merge_images(const uint8_t* old_image, uint8_t* new_image) {
 // Opens, reads and merges the current match into t; withheld when it is
 // read and merged and still open for its write.
 void read_match(pending_target& t) {
-  copy_to_slot(t.name, found_file.name);
-  copy_to_slot(t.path, found_file.path);
+  size_t path_length = std::strlen(found_file.path);
+  t.path_at = block_names.size();
+  t.name_at = t.path_at + path_length - std::strlen(found_file.name);
+  block_names.append(found_file.path, path_length + 1);
   t.result = clone_result::skipped_unopenable;
   t.identity = {};
-  listed_open target = open_listed_for_update(t.path);
+  listed_open target = open_listed_for_update(found_file.path);
   t.f = target.f;
   if (t.f < 0) return;
   t.identity = target.identity;
@@ -91,7 +95,7 @@ void read_match(pending_target& t) {
 
 void report_target(const pending_target& t, clone_report report) {
   bool imaged = t.result == clone_result::done || t.result == clone_result::withheld;
-  report({t.name, t.path, t.result, imaged ? t.old_image : nullptr, imaged ? t.new_image : nullptr,
+  report({block_names.c_str() + t.name_at, block_names.c_str() + t.path_at, t.result, imaged ? t.old_image : nullptr, imaged ? t.new_image : nullptr,
           t.result == clone_result::withheld ? t.identity : file_identity{}});
 }
 
@@ -103,12 +107,13 @@ void look_into_match(clone_report report) {
   if (t.f >= 0) close_file(t.f);
   t.f = -1;
   report_target(t, report);
+  block_names.clear();
 }
 
 // Commits the block's records, then writes and reports its targets in turn.
 void write_block(clone_report report) {
   for (int k = 0; k < block_count; ++k)
-    if (block[k].f >= 0) journal_add_clone(block[k].path, block[k].old_image, mode_size);
+    if (block[k].f >= 0) journal_add_clone(block_names.c_str() + block[k].path_at, block[k].old_image, mode_size);
   journal_commit_block();
   int count = block_count;
   block_count = 0;
@@ -123,6 +128,7 @@ void write_block(clone_report report) {
     }
     report_target(t, report);
   }
+  block_names.clear();
 }
 
 void take_match(clone_report report, clone_writes writes) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/directory_listing.h"
@@ -36,6 +37,39 @@ char search_prefix[found_path_slot];  // the pattern's directory part: "", "sub/
 
 uint32_t size_32(uint64_t size) { return size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size); }
 
+// A listed name's place in the byte order: its first eight bytes as one
+// number, then the whole name where those are the same.
+struct name_key {
+  uint64_t head;
+  uint32_t k;
+};
+
+// Sorts by head a byte at a time from the last (each pass stable, a pass
+// that every head agrees on left out), then each run of equal heads by
+// the whole name: the byte order without a comparison per pair.
+void sort_by_name(std::vector<name_key>& keys) {
+  std::vector<name_key> other(keys.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    size_t count[256] = {};
+    for (const name_key& key : keys) ++count[key.head >> shift & 0xFF];
+    if (std::find(count, count + 256, keys.size()) != count + 256) continue;
+    size_t at = 0;
+    for (size_t& c : count) at += std::exchange(c, at);
+    for (const name_key& key : keys) other[count[key.head >> shift & 0xFF]++] = key;
+    keys.swap(other);
+  }
+  for (size_t i = 0; i < keys.size();) {
+    size_t j = i + 1;
+    while (j < keys.size() && keys[j].head == keys[i].head) ++j;
+    if (j - i > 1)
+      std::sort(keys.begin() + static_cast<long>(i), keys.begin() + static_cast<long>(j),
+                [](const name_key& a, const name_key& b) {
+                  return std::strcmp(kept.files.name(a.k), kept.files.name(b.k)) < 0;
+                });
+    i = j;
+  }
+}
+
 void list_in_order(const char* dir, const char* bare) {
   directory_stamp stamp = stamp_of_directory(dir);
   kept.reused = stamp.usable && stamp == kept.stamp && kept.dir == dir && kept.pattern == bare;
@@ -44,13 +78,7 @@ void list_in_order(const char* dir, const char* bare) {
   kept.dir = dir;
   kept.pattern = bare;
   list_matching_files(dir, bare, kept.files);
-  // Sorted by each name's first eight bytes as one number, then by the
-  // whole name where those are the same: the byte order, found quickly.
-  struct keyed {
-    uint64_t head;
-    uint32_t k;
-  };
-  std::vector<keyed> keys;
+  std::vector<name_key> keys;
   keys.reserve(kept.files.count());
   for (size_t k = 0; k < kept.files.count(); ++k) {
     const char* name = kept.files.name(k);
@@ -60,13 +88,10 @@ void list_in_order(const char* dir, const char* bare) {
     for (size_t i = 0; i < 8; ++i) head = head << 8 | (i < n ? static_cast<uint8_t>(name[i]) : 0);
     keys.push_back({head, static_cast<uint32_t>(k)});
   }
-  std::sort(keys.begin(), keys.end(), [](const keyed& a, const keyed& b) {
-    if (a.head != b.head) return a.head < b.head;
-    return std::strcmp(kept.files.name(a.k), kept.files.name(b.k)) < 0;
-  });
+  sort_by_name(keys);
   kept.order.clear();
   kept.order.reserve(keys.size());
-  for (const keyed& key : keys) kept.order.push_back(key.k);
+  for (const name_key& key : keys) kept.order.push_back(key.k);
 }
 
 // The size of the match at path, from the listing or looked up.
