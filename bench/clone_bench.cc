@@ -16,10 +16,13 @@
 // reads the source and the mask, lists the directory once and for each
 // target makes one open, one read of the whole mode, applies the mask, one
 // write of the whole mode at offset 0, one close, and writes the target's
-// line with one write. It prints the median of each and the median of the
-// per-round ratios. Where korvalen keeps an undo journal, the batch run is
-// timed with it (its own state directory on the same file system) and
-// again with --no-undo.
+// line with one write; and (c) that least work with the check the batch
+// run makes of each target before it reads it: one fstat of the open file
+// (an ordinary file, writable, 518 bytes long). It prints the median of
+// each and the medians of the per-round ratios of (a) to (b) and to (c).
+// Where korvalen keeps an undo journal, the batch run is timed with it
+// (its own state directory on the same file system) and again with
+// --no-undo.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,8 +45,11 @@ namespace {
 constexpr int mode_size = 518;
 constexpr int template_size = 618;
 
-// The least work: what any program doing this job must do.
-int least_work() {
+// The least work: what any program doing this job must do. With checked,
+// also what the batch run promises on top of it: each target's kind, write
+// bit and length told by one fstat of the open file, so that nothing but a
+// writable mode file is ever read or written.
+int least_work(bool checked) {
   uint8_t source[mode_size], mask[mode_size], image[mode_size];
   int s = open("mode1.mod", O_RDONLY), t = open("korvalen.mct", O_RDONLY);
   if (s < 0 || t < 0 || pread(s, source, mode_size, 0) != mode_size || pread(t, mask, mode_size, 0) != mode_size)
@@ -57,6 +63,9 @@ int least_work() {
     if (e->d_name[0] != 'T') continue;
     int fd = open(e->d_name, O_RDWR);
     if (fd < 0) continue;
+    struct stat st;
+    if (checked && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || st.st_size != mode_size))
+      return 1;
     if (pread(fd, image, mode_size, 0) != mode_size) return 1;
     for (int k = 0; k < mode_size; ++k)
       if (mask[k] == 1) image[k] = source[k];
@@ -135,7 +144,8 @@ bool keeps_journal(const std::string& program, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--least-work") == 0) return least_work();
+  if (argc == 2 && std::strcmp(argv[1], "--least-work") == 0) return least_work(false);
+  if (argc == 2 && std::strcmp(argv[1], "--least-checked-work") == 0) return least_work(true);
   int rounds = argc > 1 ? std::atoi(argv[1]) : 21;
   std::vector<int> sizes;
   for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
@@ -167,20 +177,27 @@ int main(int argc, char** argv) {
     for (const auto& run : runs) {
       run_seconds(run, out);  // warms the caches
       run_seconds({self, "--least-work"}, out);
-      std::vector<double> batch, least, ratio;
-      // Every other round runs the least work first, so that neither gains
-      // from going second (a warmer cache, a quieter machine).
+      run_seconds({self, "--least-checked-work"}, out);
+      std::vector<double> batch, least, checked, ratio, checked_ratio;
+      // The three take turns in an order that moves on each round, so that
+      // none gains from its place (a warmer cache, a quieter machine).
       for (int r = 0; r < rounds; ++r) {
-        if (r % 2) least.push_back(run_seconds({self, "--least-work"}, out));
-        batch.push_back(run_seconds(run, out));
-        if (r % 2 == 0) least.push_back(run_seconds({self, "--least-work"}, out));
+        for (int turn = 0; turn < 3; ++turn) {
+          switch ((r + turn) % 3) {
+            case 0: batch.push_back(run_seconds(run, out)); break;
+            case 1: least.push_back(run_seconds({self, "--least-work"}, out)); break;
+            default: checked.push_back(run_seconds({self, "--least-checked-work"}, out)); break;
+          }
+        }
         ratio.push_back(batch.back() / least.back());
+        checked_ratio.push_back(batch.back() / checked.back());
         std::filesystem::remove_all(state);
         std::filesystem::create_directory(state);
       }
-      std::printf("%7d targets%s: batch run %.1f ms, least work %.1f ms, ratio %.2f\n", targets,
-                  !journal ? "" : run.size() == 3 ? ", journal on " : ", journal off", median(batch) * 1e3,
-                  median(least) * 1e3, median(ratio));
+      std::printf("%7d targets%s: batch run %.1f ms, least work %.1f ms, ratio %.2f; least work with the kind "
+                  "and length checked %.1f ms, ratio %.2f\n",
+                  targets, !journal ? "" : run.size() == 3 ? ", journal on " : ", journal off", median(batch) * 1e3,
+                  median(least) * 1e3, median(ratio), median(checked) * 1e3, median(checked_ratio));
       std::fflush(stdout);
     }
     if (chdir(scratch.c_str()) != 0) return 1;

@@ -194,17 +194,20 @@ TEST(JournalFormat, ANewerFormatIsNamedAndNotRead) {
 TEST(JournalFormat, TheChecksumIsCrc32) {
   const char* text = "123456789";
   EXPECT_EQ(journal_checksum(reinterpret_cast<const uint8_t*>(text), 9), 0xCBF43926u);
-  // Any length, sixteen bytes at a time and the rest one by one, the same
-  // as bit by bit.
-  for (size_t n : {0, 1, 15, 16, 17, 31, 32, 554, 1037}) {
-    bytes data = patterned(n, 3);
-    uint32_t bitwise = 0xFFFFFFFFu;
-    for (uint8_t b : data) {
-      bitwise ^= b;
-      for (int bit = 0; bit < 8; ++bit) bitwise = bitwise & 1 ? 0xEDB88320u ^ (bitwise >> 1) : bitwise >> 1;
+  // Any length from any start, folded, sixteen bytes at a time or one by
+  // one, the same as bit by bit: the lengths about each step of the folding
+  // (64 bytes and more, in lanes of 16) and of the tables.
+  bytes all = patterned(1040 + 16, 3);
+  for (size_t n : {0, 1, 15, 16, 17, 31, 32, 48, 63, 64, 65, 79, 80, 111, 127, 128, 129, 143, 191, 192, 554, 1037, 1040})
+    for (size_t start : {0, 1, 7, 13}) {
+      const uint8_t* data = all.data() + start;
+      uint32_t bitwise = 0xFFFFFFFFu;
+      for (size_t k = 0; k < n; ++k) {
+        bitwise ^= data[k];
+        for (int bit = 0; bit < 8; ++bit) bitwise = bitwise & 1 ? 0xEDB88320u ^ (bitwise >> 1) : bitwise >> 1;
+      }
+      EXPECT_EQ(journal_checksum(data, n), bitwise ^ 0xFFFFFFFFu) << n << " from " << start;
     }
-    EXPECT_EQ(journal_checksum(data.data(), data.size()), bitwise ^ 0xFFFFFFFFu) << n;
-  }
 }
 
 TEST(JournalFormat, EntryNamesCarryTheRunsNumber) {

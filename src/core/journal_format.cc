@@ -5,7 +5,6 @@
 // their bytes.
 #include "core/journal_format.h"
 
-#include <array>
 #include <cstring>
 
 namespace {
@@ -14,22 +13,6 @@ constexpr size_t frame_head = 7;  // "KJ", the kind, the length
 constexpr size_t frame_size = frame_head + 4;
 constexpr size_t payload_limit = 2 * journal_image_limit + journal_path_limit + 64;
 constexpr size_t command_limit = 1 << 16;  // arguments and their bytes in a run record
-
-// The CRC-32 tables for sixteen bytes at a time: table[0] is the byte-wise
-// one, table[j] a byte followed by j zero bytes.
-using checksum_tables = std::array<std::array<uint32_t, 256>, 16>;
-
-checksum_tables make_checksum_tables() {
-  checksum_tables table{};
-  for (uint32_t k = 0; k < 256; ++k) {
-    uint32_t c = k;
-    for (int bit = 0; bit < 8; ++bit) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[0][k] = c;
-  }
-  for (uint32_t k = 0; k < 256; ++k)
-    for (size_t j = 1; j < table.size(); ++j) table[j][k] = (table[j - 1][k] >> 8) ^ table[0][table[j - 1][k] & 0xFF];
-  return table;
-}
 
 void put_u8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
 
@@ -213,22 +196,6 @@ bool torn_at(const uint8_t* data, size_t n, size_t at) {
 }
 
 }  // namespace
-
-uint32_t journal_checksum(const uint8_t* data, size_t n) {
-  static const checksum_tables t = make_checksum_tables();
-  uint32_t c = 0xFFFFFFFFu;
-  size_t k = 0;
-  for (; k + 16 <= n; k += 16) {
-    uint32_t w0 = c ^ get_u32_at(data + k), w1 = get_u32_at(data + k + 4), w2 = get_u32_at(data + k + 8),
-             w3 = get_u32_at(data + k + 12);
-    c = t[15][w0 & 0xFF] ^ t[14][(w0 >> 8) & 0xFF] ^ t[13][(w0 >> 16) & 0xFF] ^ t[12][w0 >> 24] ^
-        t[11][w1 & 0xFF] ^ t[10][(w1 >> 8) & 0xFF] ^ t[9][(w1 >> 16) & 0xFF] ^ t[8][w1 >> 24] ^
-        t[7][w2 & 0xFF] ^ t[6][(w2 >> 8) & 0xFF] ^ t[5][(w2 >> 16) & 0xFF] ^ t[4][w2 >> 24] ^
-        t[3][w3 & 0xFF] ^ t[2][(w3 >> 8) & 0xFF] ^ t[1][(w3 >> 16) & 0xFF] ^ t[0][w3 >> 24];
-  }
-  for (; k < n; ++k) c = t[0][(c ^ data[k]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
 
 void encode_journal_run(const journal_run& run, std::vector<uint8_t>& out) {
   size_t start = begin_record(out, 'R');
