@@ -160,8 +160,10 @@ TEST_F(ListBrowser, FilesPastTheMostEntriesAreCountedBelowTheList) {
   ASSERT_TRUE(run_picker_open(pick_target_modes, {end}));
   EXPECT_EQ(screens.target_list.count, most);
   std::vector<std::string> last_page;
-  for (int i = most - 15; i < most; ++i)
-    last_page.push_back(target_entry("M" + std::to_string(i) + ".MOD", "Same title"));
+  for (int i = most - 15; i < most; ++i) {
+    const std::string number = std::to_string(i);
+    last_page.push_back(target_entry("M" + number + ".MOD", "Same title"));
+  }
   EXPECT_EQ(list_window(), list_window_with(last_page));
   EXPECT_EQ(screen_row(23).substr(13, 46), "  Mode Files Not Listed: 4  [A] Sets Them Too ");
   run_picker(pick_target_modes, {'A', 27});

@@ -58,12 +58,13 @@ TEST_F(NameDialog, DrawsTheBoxOverTheScreenWithTheCursorInTheField) {
   ASSERT_TRUE(dialog_left_open());
 
   const std::string edge(38, '\xC4');
+  const std::string blank(38, ' ');
   const std::vector<std::string> box = {
       "\xDA" + edge + "\xBF",
       "\xB3  Specify New Template File Name      \xB3",
-      "\xB3" + std::string(38, ' ') + "\xB3",
+      "\xB3" + blank + "\xB3",
       "\xB3  Filename for Storage:               \xB3",
-      "\xB3" + std::string(38, ' ') + "\xB3",
+      "\xB3" + blank + "\xB3",
       "\xB3  Creates `Filename'.mct  (No Paths!) \xB3",
       "\xC0" + edge + "\xD9",
   };
@@ -168,7 +169,7 @@ TEST_F(NameDialog, EmptyFieldStartsAgainAtTheFieldsStart) {
       {{key_enter}, std::string(12, ' ')},
       {keys("ab\b\b\r"), std::string(12, ' ')},
       // The field began with an extended key's 0: 'H' is shown, the name empty.
-      {{ext(scan_up), key_enter}, "H" + std::string(11, ' ')},
+      {{ext(scan_up), key_enter}, std::string("H").append(11, ' ')},
   };
   for (const auto& c : cases) {
     busy_screen(c.typed);

@@ -325,7 +325,11 @@ TEST_F(Pickers, TemplateScanUpgradesLegacyTemplatesOnDiskOnly) {
   bytes legacy = filled_template(1, 1, 25);
   legacy[100] = 2;
   write_file("OLD.MCT", legacy);
-  for (int size : {567, 569, 617}) write_file("S" + std::to_string(size) + ".MCT", bytes(size, 1));
+  auto odd_sized = [](int size) {
+    const std::string digits = std::to_string(size);
+    return "S" + digits + ".MCT";
+  };
+  for (int size : {567, 569, 617}) write_file(odd_sized(size), bytes(size, 1));
   write_file("RO.MCT", filled_template(0, 0, 50));
   chmod("RO.MCT", 0444);
   copy_to_slot(program.template_name, "KEEP.MCT");
@@ -342,7 +346,7 @@ TEST_F(Pickers, TemplateScanUpgradesLegacyTemplatesOnDiskOnly) {
   EXPECT_EQ(flags_in_memory(), std::vector<int16_t>(flag_count, 7));
   EXPECT_STREQ(program.template_name, "KEEP.MCT");
   EXPECT_EQ(list_window(), list_window_with({"OLD.MCT"}));
-  for (int size : {567, 569, 617}) EXPECT_EQ(file_size("S" + std::to_string(size) + ".MCT"), size);
+  for (int size : {567, 569, 617}) EXPECT_EQ(file_size(odd_sized(size)), size);
 
   run_picker(pick_template_file, {' '});
   EXPECT_STREQ(program.template_name, "OLD.MCT");

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "startup_fixture.h"
@@ -12,9 +13,8 @@
 namespace {
 
 bytes legacy_template(const bytes& mask, uint8_t flag_fill) {
-  bytes data = mask;
-  data.resize(518);
-  data.resize(568, flag_fill);
+  bytes data(568, flag_fill);
+  std::copy(mask.begin(), mask.end(), data.begin());
   return data;
 }
 

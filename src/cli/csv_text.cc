@@ -12,8 +12,11 @@ std::string csv_cell(const std::string& text) {
 
 std::string csv_line(const csv_record& record) {
   std::string line;
-  for (size_t i = 0; i < record.size(); ++i) line += (i ? "," : "") + csv_cell(record[i]);
-  return line + "\r\n";
+  for (size_t i = 0; i < record.size(); ++i) {
+    if (i) line += ',';
+    line += csv_cell(record[i]);
+  }
+  return line += "\r\n";
 }
 
 bool read_csv(const std::string& text, std::vector<csv_record>& records, std::string& why) {
