@@ -5,8 +5,16 @@
 # that folder (a double-click, or cmd there) works on the samples. The
 # program in it carries no symbols.
 file(GLOB samples ${CMAKE_SOURCE_DIR}/examples/*.MOD ${CMAKE_SOURCE_DIR}/examples/*.MCT)
+# The page for Windows users, kept with LF line ends in windows/, goes into
+# the zip with CR LF, which old Notepad needs to show its lines as lines.
+set(windows_page ${CMAKE_SOURCE_DIR}/windows/README-WINDOWS.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${windows_page})
+file(READ ${windows_page} page)
+string(REPLACE "\r\n" "\n" page "${page}")
+string(REPLACE "\n" "\r\n" page "${page}")
+file(WRITE ${CMAKE_BINARY_DIR}/README-WINDOWS.txt "${page}")
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
-  ${CMAKE_SOURCE_DIR}/windows/README-WINDOWS.txt ${samples} DESTINATION .)
+  ${CMAKE_BINARY_DIR}/README-WINDOWS.txt ${samples} DESTINATION .)
 set(CPACK_PACKAGE_NAME korvalen)
 set(CPACK_PACKAGE_VENDOR "The Korvalen Developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
