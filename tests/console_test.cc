@@ -243,14 +243,11 @@ TEST(ConsoleFrame, RelativeToTheActiveWindow) {
 
 TEST(ConsoleKeys, ExtendedKeyArrivesAsZeroThenItsScanCode) {
   use_headless_console({ext(scan_up), 'a', ext(scan_f1 + 9)});
-  EXPECT_TRUE(key_waiting());
   EXPECT_EQ(read_key(), 0);
-  EXPECT_TRUE(key_waiting());
   EXPECT_EQ(read_key(), scan_up);
   EXPECT_EQ(read_key(), 'a');
   EXPECT_EQ(read_key(), 0);
   EXPECT_EQ(read_key(), 68);
-  EXPECT_THROW(key_waiting(), script_exhausted);
   EXPECT_THROW(read_key(), script_exhausted);
 }
 

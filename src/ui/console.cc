@@ -20,7 +20,6 @@ uint8_t attribute = plain_text_attribute;
 int video_mode = colour_text_mode;
 int cursor_x = 1, cursor_y = 1;  // relative to the window
 int held_scan = -1;              // second half of an extended key
-int held_key = key_none;         // a key that key_waiting took from the back end
 console_backend* backend = nullptr;
 bool cleanup_registered = false;
 
@@ -70,19 +69,6 @@ bool valid_rect(int left, int top, int right, int bottom) {
          bottom <= screen_height;
 }
 
-
-int take_key(bool wait) {
-  if (held_key != key_none) {
-    int k = held_key;
-    held_key = key_none;
-    return k;
-  }
-  present_console();
-  int k = current()->next_key(wait);
-  if (k == key_run_ended) end_program(0);
-  return k;
-}
-
 // Writes one frame cell at a window-relative position, when inside.
 void frame_cell(int x, int y, uint8_t ch) {
   if (x < 1 || x > win_width() || y < 1 || y > win_height()) return;
@@ -100,7 +86,6 @@ void reset_console_model() {
   video_mode = colour_text_mode;
   cursor_x = cursor_y = 1;
   held_scan = -1;
-  held_key = key_none;
 }
 
 void use_console_backend(console_backend* b) {
@@ -287,7 +272,9 @@ int read_key() {
     held_scan = -1;
     return scan;
   }
-  int k = take_key(true);
+  present_console();
+  int k = current()->next_key(true);
+  if (k == key_run_ended) end_program(0);
   if (k == key_input_ended || k == key_none) return key_end_of_input;
   if (k & key_extended) {
     held_scan = k & 0xFF;
@@ -300,14 +287,6 @@ int read_key_echo() {
   int k = read_key();
   if (k > 0) put_char(k);
   return k;
-}
-
-bool key_waiting() {
-  if (held_scan >= 0 || held_key != key_none) return true;
-  int k = take_key(false);
-  if (k == key_none) return false;
-  held_key = k;
-  return true;
 }
 
 void wait_seconds(int n) {

@@ -120,8 +120,6 @@ void end_question();
 // then its scan code.
 int read_key();
 int read_key_echo();
-// True when a key waits to be read. Answers at once: it never waits.
-bool key_waiting();
 void wait_seconds(int n);
 void draw_double_frame(int left, int top, int right, int bottom);
 

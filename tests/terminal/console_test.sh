@@ -69,10 +69,10 @@ check_key "key 27" Escape
 for form in "1b 5b 48" "1b 5b 31 7e" "1b 5b 37 7e" "1b 4f 48"; do check_key "ext 71" -H $form; done
 for form in "1b 5b 46" "1b 5b 34 7e" "1b 5b 38 7e" "1b 4f 46"; do check_key "ext 79" -H $form; done
 check_key "ext 72" -H 1b 4f 41
-# key_waiting answers at once: with no key typed after the 'w', it says no
-# without waiting for one.
+# The terminal back end, asked for a key without a wait (the tool's 'w'),
+# answers at once: with no key typed after the 'w', it says none waits.
 term_keys w
-wait_for "waiting: no" 5 || fail "key_waiting waited for a key instead of answering"
+wait_for "waiting: no" 5 || fail "the terminal waited for a key instead of answering"
 check_key "key 97" a
 # An unknown sequence is dropped whole: nothing of it shows as keys.
 term_keys -H 1b 5b 32 33 7e 1b 5b 32 30 30 7e
