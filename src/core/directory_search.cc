@@ -44,20 +44,43 @@ struct name_key {
   uint32_t k;
 };
 
-// Sorts by head a byte at a time from the last (each pass stable, a pass
-// that every head agrees on left out), then each run of equal heads by
-// the whole name: the byte order without a comparison per pair.
-void sort_by_name(std::vector<name_key>& keys) {
-  std::vector<name_key> other(keys.size());
-  for (int shift = 0; shift < 64; shift += 8) {
+// Sorts n keys by head in place, from byte down to the last (7 the first
+// byte of the name): each key is swapped into its bucket of that byte, and
+// each bucket sorted by the bytes after it; few keys are sorted whole.
+void sort_by_head(name_key* keys, size_t n, int byte) {
+  auto digit = [&byte](const name_key& key) { return static_cast<size_t>(key.head >> (8 * byte) & 0xFF); };
+  while (byte >= 0 && n > 32) {
     size_t count[256] = {};
-    for (const name_key& key : keys) ++count[key.head >> shift & 0xFF];
-    if (std::find(count, count + 256, keys.size()) != count + 256) continue;
-    size_t at = 0;
-    for (size_t& c : count) at += std::exchange(c, at);
-    for (const name_key& key : keys) other[count[key.head >> shift & 0xFF]++] = key;
-    keys.swap(other);
+    for (size_t i = 0; i < n; ++i) ++count[digit(keys[i])];
+    if (std::find(count, count + 256, n) != count + 256) {
+      --byte;  // every key has the same byte here
+      continue;
+    }
+    size_t next[256], end[256], at = 0;
+    for (size_t d = 0; d < 256; ++d) {
+      next[d] = at;
+      end[d] = at += count[d];
+    }
+    for (size_t d = 0; d < 256; ++d)
+      while (next[d] < end[d]) {
+        size_t e = digit(keys[next[d]]);
+        if (e == d)
+          ++next[d];
+        else
+          std::swap(keys[next[d]], keys[next[e]++]);
+      }
+    for (size_t d = 0, start = 0; d < 256; start = end[d++])
+      if (end[d] - start > 1) sort_by_head(keys + start, end[d] - start, byte - 1);
+    return;
   }
+  std::sort(keys, keys + n, [](const name_key& a, const name_key& b) { return a.head < b.head; });
+}
+
+// The byte order: by head without a comparison per pair, then each run of
+// equal heads by the whole name. In place, so that the listing's order
+// costs no second copy of its keys.
+void sort_by_name(std::vector<name_key>& keys) {
+  sort_by_head(keys.data(), keys.size(), 7);
   for (size_t i = 0; i < keys.size();) {
     size_t j = i + 1;
     while (j < keys.size() && keys[j].head == keys[i].head) ++j;
