@@ -203,6 +203,43 @@ TEST_F(UndoCommand, AScriptedEditIsUndone) {
   expect_targets(false);
 }
 
+// A table over many files, written in blocks: a legacy template among them
+// and a file named again in the same block, which must be read as the
+// block's first write left it. Every file set is told in the table's order
+// and put back byte for byte by one undo.
+TEST_F(UndoCommand, AScriptedEditOfManyFilesIsUndoneByteForByte) {
+  put_targets(300);
+  bytes legacy = encode_template(mask, std::vector<int16_t>(25, 0));
+  put("old.mct", legacy);
+  std::vector<std::string> rows;
+  for (const std::string& name : names) rows.push_back(name + ",121.50,");
+  rows.insert(rows.begin() + 140, "T130.MOD,,On");  // 130 and 140 share the block of the 128th to the 255th
+  rows.insert(rows.begin() + 200, "old.mct,CLONE,");
+  std::string table = "File,com,sound\n";
+  for (const std::string& row : rows) table += row + "\n";
+  put("t.csv", bytes(table.begin(), table.end()));
+
+  program_run set = korvalen({"--set-from", "t.csv"});
+  ASSERT_EQ(set.status, 0) << set.output;
+  size_t at = 0;
+  for (const std::string& row : rows) {
+    std::string name = row.substr(0, row.find(','));
+    at = set.output.find((name == "old.mct" ? "Template " : "Mode File ") + name + ": ", at);
+    ASSERT_NE(at, std::string::npos) << name << " not told in its turn";
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    bytes image = read_file(dir + "/" + names[i]);
+    ASSERT_EQ(std::string(image.begin() + 341, image.begin() + 344), "121") << names[i];
+    if (names[i] == "T130.MOD") EXPECT_EQ(image[190], 1);
+  }
+  EXPECT_EQ(file_size(dir + "/old.mct"), 618);
+
+  program_run undo = korvalen({"--undo"});
+  EXPECT_EQ(undo.status, 0) << undo.output;
+  expect_targets(false);
+  EXPECT_EQ(read_file(dir + "/old.mct"), legacy);
+}
+
 // A state directory that refuses the journal: the run still clones, says
 // once on standard error why there is no undo, and ends as it would.
 TEST_F(UndoCommand, AJournalThatCannotBeWrittenIsNamedAndTheRunGoesOn) {

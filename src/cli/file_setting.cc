@@ -62,7 +62,8 @@ bool settings_suit(const std::vector<window_setting>& settings, bool is_template
 
 void forget_dry_images() { dry_images.clear(); }
 
-file_set set_found_file(const std::vector<window_setting>& settings, bool dry) {
+file_set set_found_file(const std::vector<window_setting>& settings, bool dry, set_write& write) {
+  write.f = -1;
   file_set set{found_file.path, kind_of_size(found_file.size), set_result::skipped, "", false, {}};
   uint32_t size = found_file.size;
   if (set.kind.empty()) {
@@ -80,49 +81,48 @@ file_set set_found_file(const std::vector<window_setting>& settings, bool dry) {
     set.reason = "it cannot be opened for writing";
     return set;
   }
-  file_image before{}, after{};
-  bool whole = file_length(f) == static_cast<long>(size) && read_at(f, 0, before.data(), size) == size;
+  file_identity id = identify_file(f);
+  if (!dry) write_block_holding(id, found_file.path);
+  uint8_t* before = write.before;
+  uint8_t* after = write.after;
+  std::memset(before, 0, template_size);
+  bool whole = file_length(f) == static_cast<long>(size) && read_at(f, 0, before, size) == size;
   if (!whole) {
     close_file(f);
     set.result = set_result::failed;
     set.reason = "it could not be read whole";
     return set;
   }
-  if (dry) {
-    file_identity id = identify_file(f);
-    if (id.known) {
-      auto [held, first_time] = dry_images.try_emplace({id.volume, id.index}, before);
-      if (!first_time) before = held->second;
-    }
+  if (dry && id.known) {
+    file_image read{};
+    std::memcpy(read.data(), before, size);
+    auto [held, first_time] = dry_images.try_emplace({id.volume, id.index}, read);
+    if (!first_time) std::memcpy(before, held->second.data(), template_size);
   }
-  after = before;
+  std::memcpy(after, before, template_size);
   int flags = size == legacy_template_size ? legacy_flag_count : flag_count;
   if (is_template) {
     // A legacy template's windows 25 to 49 gain their flags, NOCLONE.
     set.upgraded = size == legacy_template_size;
-    if (set.upgraded) std::memset(after.data() + legacy_template_size, 0, template_size - legacy_template_size);
-    set_template_image(after.data(), settings);
-    set.changes = template_changes(before.data(), flags, after.data());
+    if (set.upgraded) std::memset(after + legacy_template_size, 0, template_size - legacy_template_size);
+    set_template_image(after, settings);
+    set.changes = template_changes(before, flags, after);
   } else {
-    set_mode_image(after.data(), settings);
-    set.changes = image_changes(before.data(), after.data());
+    set_mode_image(after, settings);
+    set.changes = image_changes(before, after);
   }
   size_t new_size = is_template ? template_size : mode_size;
-  bool same = !set.upgraded && std::memcmp(before.data(), after.data(), new_size) == 0;
+  bool same = !set.upgraded && std::memcmp(before, after, new_size) == 0;
   set.result = same ? set_result::unchanged : set_result::changed;
-  if (dry) {
-    file_identity id = identify_file(f);
-    if (id.known) dry_images[{id.volume, id.index}] = after;
-  }
-  bool written = true;
-  if (same || dry)
+  if (dry && id.known) std::memcpy(dry_images[{id.volume, id.index}].data(), after, template_size);
+  if (same || dry) {
     close_file(f);
-  else
-    written = write_set_file(f, found_file.path, is_template, before.data(), size, after.data());
-  if (!written) {
-    set.result = set_result::failed;
-    set.reason = "not written completely";
+    return set;
   }
+  write.f = f;
+  write.is_template = is_template;
+  write.identity = id;
+  write.before_size = size;
   return set;
 }
 

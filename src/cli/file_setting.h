@@ -1,9 +1,8 @@
 // Setting windows in one file that a scripted edit names (--set,
 // --set-from): the file as found by the directory search read whole once,
-// the settings put into its image, and the image written back whole once, a
-// mode file with one positioned write as the batch run writes its targets,
-// a template replaced as its saves are (a legacy one upgraded on the way).
-// A dry run reads and tells but writes nothing.
+// the settings put into its image, which is then written back whole once
+// (set_writes.h; a legacy template upgraded on the way). A dry run reads and
+// tells but writes nothing.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +23,14 @@ struct file_set {
   std::vector<image_change> changes;  // the windows whose bytes changed
 };
 
-// Sets found_file (dry: tells what would be set). A file reached again in
-// one dry run (the same file under another name) starts from what the run
-// would have left in it.
-file_set set_found_file(const std::vector<window_setting>& settings, bool dry);
+struct set_write;
+
+// Reads found_file and sets its image (dry: tells what would be set). When
+// it is to be written, write holds it open with its bytes before and after
+// (set_writes.h), else write.f is -1. A file reached again in one run (the
+// same file under another name) starts from what the run has left, or in a
+// dry run would have left, in it.
+file_set set_found_file(const std::vector<window_setting>& settings, bool dry, set_write& write);
 
 // Forgets what a dry run would have left in the files it read.
 void forget_dry_images();

@@ -9,6 +9,7 @@
 #include "cli/file_setting.h"
 #include "cli/inspected_file.h"
 #include "cli/json_document.h"
+#include "cli/set_writes.h"
 #include "core/directory_search.h"
 #include "ui/console.h"
 #include "ui/program_exit.h"
@@ -63,17 +64,21 @@ void set_files(const std::vector<file_settings>& files, const edit_options& opti
     print_file_set(set, options.dry_run);
     present_console();
   };
+  begin_set_writes(tell);
   for (const file_settings& entry : files) {
     end_run_if_signalled();
     const char* name = entry.name.c_str();
     bool pattern = std::strpbrk(name, "?*") != nullptr;
     bool found = pattern ? find_first_file(name) : find_named_file(name);
-    if (!found) tell({entry.name, "", set_result::skipped, why_not_found(name), false, {}});
+    if (!found) add_set_outcome({entry.name, "", set_result::skipped, why_not_found(name), false, {}}, set_write{});
     for (; found; found = pattern && find_next_file()) {
-      tell(set_found_file(entry.settings, options.dry_run));
+      set_write write;
+      file_set set = set_found_file(entry.settings, options.dry_run, write);
+      add_set_outcome(set, write);
       end_run_if_signalled();
     }
   }
+  write_set_block();
   if (options.json) print_document(document);
   end_program(all_set ? 0 : 1);
 }

@@ -1,18 +1,47 @@
-// The one write of a scripted edit (--set, --set-from): each file it
-// changes goes through here, its record into the undo journal first.
+// The writes of a scripted edit (--set, --set-from), in blocks as the batch
+// run makes them: the outcomes of a block of files are gathered, each file
+// read and set and, when it is to be written, left open; the block's
+// records go into the undo journal with one write and one flush; then each
+// file is written whole and its outcome told, in order. The blocks start at
+// one file, so that the first line comes at once, and double up to 128.
+// A template ends its block at once (its save replaces the file by name,
+// and a later name must find what it leaves); a dry run writes nothing, so
+// its outcomes are told as they come.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
+#include "cli/file_setting.h"
 #include "core/file_platform.h"
+#include "core/program_state.h"
 
-// Records the file in the journal (its bytes before, before_size of them,
-// and after), then writes the file at path that f holds open and closes f:
-// a mode file with one positioned write of its 518 bytes, as the batch run
-// writes a target; a template (before_size 568 for a legacy one) replaced
-// whole by its 618 bytes, as its saves are made. False when the write or
-// the close failed. A dry run never comes here, and --no-undo has turned
-// the journal off.
-bool write_set_file(file_ref f, const char* path, bool is_template, const uint8_t* before, size_t before_size,
-                    const uint8_t* after);
+// A file's write to come.
+struct set_write {
+  file_ref f = -1;  // open for the write; -1 when the file is not written
+  bool is_template = false;
+  file_identity identity{};
+  size_t before_size = 0;  // 568 for a legacy template
+  uint8_t before[template_size], after[template_size];
+};
+
+// Starts the run's blocks; report tells each file's outcome, in order.
+void begin_set_writes(std::function<void(const file_set&)> report);
+
+// Before the file opened as path (identity) is read: when the block holds
+// a write to that same file (the same path, without regard to case, where
+// an identity is not known), the block is written first, so that the file
+// is read as that write leaves it.
+void write_block_holding(const file_identity& identity, const char* path);
+
+// Adds a file's outcome to the block, with its write when write.f is open;
+// an outcome without a write and nothing before it waiting is told at once.
+// A full block is written. A mode file is written with one positioned write
+// of its 518 bytes, as the batch run writes a target, a template replaced
+// whole by its 618 bytes, as its saves are made; a write or close that fails
+// makes the outcome failed, "not written completely".
+void add_set_outcome(const file_set& set, const set_write& write);
+
+// Writes and tells what the block still holds.
+void write_set_block();
