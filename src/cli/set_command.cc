@@ -3,6 +3,7 @@
 #include "cli/set_command.h"
 
 #include <cstring>
+#include <utility>
 
 #include "cli/batch_run.h"
 #include "ui/ending_signals.h"
@@ -74,7 +75,7 @@ void set_files(const std::vector<file_settings>& files, const edit_options& opti
     for (; found; found = pattern && find_next_file()) {
       set_write write;
       file_set set = set_found_file(entry.settings, options.dry_run, write);
-      add_set_outcome(set, write);
+      add_set_outcome(std::move(set), write);
       end_run_if_signalled();
     }
   }

@@ -1,5 +1,6 @@
 #include "cli/set_writes.h"
 
+#include <utility>
 #include <vector>
 
 #include "core/ascii_case.h"
@@ -54,12 +55,12 @@ void write_block_holding(const file_identity& identity, const char* path) {
     }
 }
 
-void add_set_outcome(const file_set& set, const set_write& write) {
+void add_set_outcome(file_set set, const set_write& write) {
   if (write.f < 0 && block.empty()) {
     report(set);
     return;
   }
-  block.push_back({set, write});
+  block.push_back({std::move(set), write});
   if (block.size() >= block_size || write.is_template) write_set_block();
 }
 

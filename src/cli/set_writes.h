@@ -41,7 +41,7 @@ void write_block_holding(const file_identity& identity, const char* path);
 // of its 518 bytes, as the batch run writes a target, a template replaced
 // whole by its 618 bytes, as its saves are made; a write or close that fails
 // makes the outcome failed, "not written completely".
-void add_set_outcome(const file_set& set, const set_write& write);
+void add_set_outcome(file_set set, const set_write& write);
 
 // Writes and tells what the block still holds.
 void write_set_block();
