@@ -47,6 +47,14 @@ json file_set_object(const file_set& set) {
   return object;
 }
 
+// Ends the run once an ending signal has arrived, the files read so far
+// written and told first.
+void end_if_signalled() {
+  if (!ending_signal_arrived()) return;
+  write_set_block();
+  end_run_if_signalled();
+}
+
 }  // namespace
 
 void set_files(const std::vector<file_settings>& files, const edit_options& options) {
@@ -67,7 +75,7 @@ void set_files(const std::vector<file_settings>& files, const edit_options& opti
   };
   begin_set_writes(tell);
   for (const file_settings& entry : files) {
-    end_run_if_signalled();
+    end_if_signalled();
     const char* name = entry.name.c_str();
     bool pattern = std::strpbrk(name, "?*") != nullptr;
     bool found = pattern ? find_first_file(name) : find_named_file(name);
@@ -76,7 +84,7 @@ void set_files(const std::vector<file_settings>& files, const edit_options& opti
       set_write write;
       file_set set = set_found_file(entry.settings, options.dry_run, write);
       add_set_outcome(std::move(set), write);
-      end_run_if_signalled();
+      end_if_signalled();
     }
   }
   write_set_block();
