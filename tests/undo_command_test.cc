@@ -230,7 +230,9 @@ TEST_F(UndoCommand, AScriptedEditOfManyFilesIsUndoneByteForByte) {
   for (size_t i = 0; i < names.size(); ++i) {
     bytes image = read_file(dir + "/" + names[i]);
     ASSERT_EQ(std::string(image.begin() + 341, image.begin() + 344), "121") << names[i];
-    if (names[i] == "T130.MOD") EXPECT_EQ(image[190], 1);
+    if (names[i] == "T130.MOD") {
+      EXPECT_EQ(image[190], 1);
+    }
   }
   EXPECT_EQ(file_size(dir + "/old.mct"), 618);
 
