@@ -13,17 +13,7 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/korvalen-memory-test.XXXXXX")
 trap "rm -rf \"$scratch\"" EXIT
 export XDG_STATE_HOME=$scratch/state
 
-make_directory() {
-  mkdir "$scratch/$1"
-  python3 - "$scratch/$1" "$1" <<'PY'
-import os, sys
-d, n = sys.argv[1], int(sys.argv[2])
-open(os.path.join(d, "mode1.mod"), "wb").write(bytes(k % 256 for k in range(518)))
-open(os.path.join(d, "korvalen.mct"), "wb").write(bytes([1] * 518) + b"\x01\x00" * 50)
-for i in range(n):
-    open(os.path.join(d, "T%06d.MOD" % i), "wb").write(bytes(518))
-PY
-}
+source "$(dirname "${BASH_SOURCE[0]}")/target_directory.sh"
 
 # The least peak, in kilobytes, of three runs over directory $1.
 peak_kb() {

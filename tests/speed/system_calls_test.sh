@@ -17,19 +17,9 @@ export XDG_STATE_HOME=$scratch/state
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 
-# A directory of n targets, a source and a template with every window CLONE,
-# settled as a directory kept from one flight to the next is.
-make_directory() {
-  mkdir "$scratch/$1"
-  python3 - "$scratch/$1" "$1" <<'PY'
-import os, sys
-d, n = sys.argv[1], int(sys.argv[2])
-open(os.path.join(d, "mode1.mod"), "wb").write(bytes(k % 256 for k in range(518)))
-open(os.path.join(d, "korvalen.mct"), "wb").write(bytes([1] * 518) + b"\x01\x00" * 50)
-for i in range(n):
-    open(os.path.join(d, "T%05d.MOD" % i), "wb").write(bytes(518))
-PY
-}
+# Directories of targets, settled (below) as a directory kept from one
+# flight to the next is.
+source "$(dirname "${BASH_SOURCE[0]}")/target_directory.sh"
 
 # The system calls of the run over directory $1, one name a line.
 calls_of_run() {
