@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "startup_fixture.h"
 
@@ -229,6 +235,43 @@ TEST_F(StartupBatch, AHiddenNameGetsTheSameSizeTests) {
   upgraded.resize(618, 0);
   EXPECT_EQ(read_file(dir + "/.old.mct"), upgraded);
 }
+
+#ifndef _WIN32
+// A process allowed few open files at once (a low `ulimit -n`): the batch
+// run and a scripted edit each write their block early when the next file
+// finds no handle free, and reach every file, none of them skipped.
+TEST_F(StartupBatch, FewOpenFilesAllowedStillReachEveryFile) {
+  if (testing_windows_build()) GTEST_SKIP() << "wine needs more open files than the limit leaves";
+  std::vector<bytes> images;
+  std::string lines;
+  for (int i = 0; i < 200; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "T%03d.MOD", i);
+    images.push_back(patterned(518, static_cast<uint8_t>(i)));
+    put(name, images.back());
+    lines += done_line(name);
+  }
+  rlimit before;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit few = before;
+  few.rlim_cur = 40;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  program_run clone = korvalen({"-d", "T*"});
+  std::map<std::string, bytes> cloned_files = snapshot();
+  program_run set = korvalen({"--set", "sound=on", "T*"});
+  setrlimit(RLIMIT_NOFILE, &before);
+
+  EXPECT_EQ(clone.output, "\nFilename = T*.mod\n" + lines);
+  for (int i = 0; i < 200; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "T%03d.MOD", i);
+    EXPECT_EQ(cloned_files[name], cloned(images[i], source, mask)) << name;
+  }
+  EXPECT_EQ(set.status, 0) << set.output;
+  EXPECT_EQ(set.output.find("cannot"), std::string::npos) << set.output;
+  EXPECT_EQ(std::count(set.output.begin(), set.output.end(), '\n'), 200) << set.output;
+}
+#endif
 
 }  // namespace
 

@@ -77,6 +77,11 @@ file_set set_found_file(const std::vector<window_setting>& settings, bool dry, s
     return set;
   }
   file_ref f = open_for_update(found_file.path);
+  if (f < 0 && !dry && open_lacked_a_handle()) {
+    // The block holds the handles: written first, they are free again.
+    write_set_block();
+    f = open_for_update(found_file.path);
+  }
   if (f < 0) {
     set.reason = "it cannot be opened for writing";
     return set;

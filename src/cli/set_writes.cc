@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr size_t block_limit = 128;
+constexpr size_t block_limit = 256;
 
 struct pending_set {
   file_set set;

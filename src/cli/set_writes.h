@@ -3,7 +3,8 @@
 // read and set and, when it is to be written, left open; the block's
 // records go into the undo journal with one write and one flush; then each
 // file is written whole and its outcome told, in order. The blocks start at
-// one file, so that the first line comes at once, and double up to 128.
+// one file, so that the first line comes at once, and double up to 256;
+// a block is written early when no handle is left for the next file's open.
 // A template ends its block at once (its save replaces the file by name,
 // and a later name must find what it leaves); a dry run writes nothing, so
 // its outcomes are told as they come.

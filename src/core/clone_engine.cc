@@ -1,12 +1,13 @@
 // The clone engine. Each match of the entry is opened once by its own path,
 // as listed, must be exactly a mode file's length by the look the open
-// took, and is read and merged with the source bytes whose mask byte is 1;
-// the mask is applied as its runs of selected bytes. The matches go in
-// blocks: the block's targets are read and merged, their old images (and
-// the clone's recipe, which gives their new ones) committed to the undo
-// journal in one write, and then each is written back with one positioned
-// write at offset 0 and reported. Each entry's blocks start at one target,
-// so that its first lines come at once, and grow to block_limit targets.
+// took, and is read; the mask is applied as its runs of selected bytes. The
+// matches go in blocks: the block's targets are opened and read, their old
+// images (and the clone's recipe, which gives their new ones) committed to
+// the undo journal in one write, and then each is merged, written back with
+// one positioned write at offset 0 and reported. Each entry's blocks start
+// at one target, so that its first lines come at once, and grow to
+// block_limit targets; a block is written early when the process has no
+// handle left for its next target's open, which is then tried again.
 #include "core/clone_engine.h"
 
 #include <cstring>
@@ -19,15 +20,17 @@
 
 namespace {
 
-constexpr int block_limit = 128;
+constexpr int block_limit = 256;
 
 struct pending_target {
   size_t path_at, name_at;  // where its path and bare name start in block_names
   file_ref f;               // open while its write is to come
   clone_result result;
   file_identity identity;
-  uint8_t old_image[mode_size], new_image[mode_size];
+  uint8_t old_image[mode_size];
 };
+
+uint8_t new_image[mode_size];  // the image of the target being written or reported
 
 pending_target block[block_limit];
 int block_count = 0;
@@ -60,14 +63,14 @@ mask_runs runs_of_mask() {
 mask_runs runs;
 
 // The new image: the old one with every run of selected bytes copied in.
-void merge_images(const uint8_t* old_image, uint8_t* new_image) {
+void merge_into_new_image(const uint8_t* old_image) {
   std::memcpy(new_image, old_image, mode_size);
   for (int r = 0; r < runs.count; ++r)
     std::memcpy(new_image + runs.start[r], program.source_image + runs.start[r], static_cast<size_t>(runs.length[r]));
 }
 
-// Opens, reads and merges the current match into t; withheld when it is
-// read and merged and still open for its write.
+// Opens and reads the current match into t; withheld when it is read and
+// still open for its write.
 void read_match(pending_target& t) {
   size_t path_length = std::strlen(found_file.path);
   t.path_at = block_names.size();
@@ -85,17 +88,14 @@ void read_match(pending_target& t) {
     t.result = clone_result::unreadable;
   else
     t.result = clone_result::withheld;
-  if (t.result == clone_result::withheld) {
-    merge_images(t.old_image, t.new_image);
-    return;
-  }
+  if (t.result == clone_result::withheld) return;
   close_file(t.f);
   t.f = -1;
 }
 
 void report_target(const pending_target& t, clone_report report) {
   bool imaged = t.result == clone_result::done || t.result == clone_result::withheld;
-  report({block_names.c_str() + t.name_at, block_names.c_str() + t.path_at, t.result, imaged ? t.old_image : nullptr, imaged ? t.new_image : nullptr,
+  report({block_names.c_str() + t.name_at, block_names.c_str() + t.path_at, t.result, imaged ? t.old_image : nullptr, imaged ? new_image : nullptr,
           t.result == clone_result::withheld ? t.identity : file_identity{}});
 }
 
@@ -106,6 +106,7 @@ void look_into_match(clone_report report) {
   if (t.result == clone_result::withheld && !t.identity.known) t.identity = identify_file(t.f);
   if (t.f >= 0) close_file(t.f);
   t.f = -1;
+  if (t.result == clone_result::withheld) merge_into_new_image(t.old_image);
   report_target(t, report);
   block_names.clear();
 }
@@ -121,7 +122,8 @@ void write_block(clone_report report) {
   for (int k = 0; k < count; ++k) {
     pending_target& t = block[k];
     if (t.f >= 0) {
-      bool written = write_at(t.f, 0, t.new_image, mode_size);
+      merge_into_new_image(t.old_image);
+      bool written = write_at(t.f, 0, new_image, mode_size);
       bool closed = close_file(t.f);
       t.f = -1;
       t.result = written && closed ? clone_result::done : clone_result::failed;
@@ -136,8 +138,14 @@ void take_match(clone_report report, clone_writes writes) {
     look_into_match(report);
     return;
   }
-  read_match(block[block_count++]);
-  if (block_count == block_size) write_block(report);
+  read_match(block[block_count]);
+  if (block[block_count].f < 0 && block_count > 0 && open_lacked_a_handle()) {
+    // The block holds the handles: written first, they are free again.
+    block_names.resize(block[block_count].path_at);
+    write_block(report);
+    read_match(block[0]);
+  }
+  if (++block_count == block_size) write_block(report);
 }
 
 }  // namespace

@@ -66,6 +66,11 @@ struct listed_open {
 // that opens but is not one to update is closed again, unread and unwritten.
 listed_open open_listed_for_update(const char* path);
 
+// Whether the last open of the file layer failed for want of a free handle
+// (the process or the system holds as many open files as it may): the
+// caller may close some and try again.
+bool open_lacked_a_handle();
+
 // Replaces the whole content of name (creating it when missing) with data.
 // The content is written to a new file beside it, flushed and moved into
 // place, so the file is never seen half-written, where the new file keeps

@@ -36,13 +36,23 @@ bool is_directory(const char* path) {
 
 // Opens the regular file name reaches with flags; for writing only when it
 // has a write permission bit.
+bool lacked_a_handle = false;
+
+// open(2), noting whether a failure was for want of a free descriptor.
+int open_noting(const char* path, int flags) {
+  int fd = open(path, flags);
+  lacked_a_handle = fd < 0 && (errno == EMFILE || errno == ENFILE);
+  return fd;
+}
+
 file_ref open_regular(const char* name, int flags, bool for_writing) {
   char path[path_size];
   struct stat st;
   bool exists;
+  lacked_a_handle = false;
   if (!resolve_with_status(name, path, sizeof path, &st, &exists) || !exists) return -1;
   if (!S_ISREG(st.st_mode) || (for_writing && !has_write_bit(st.st_mode))) return -1;
-  int fd = open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int fd = open_noting(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat opened;
   if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
@@ -127,7 +137,7 @@ file_ref open_for_reading(const char* name) { return open_regular(name, O_RDONLY
 
 listed_open open_listed_for_update(const char* path) {
   listed_open opened{-1, -1, {false, 0, 0}};
-  int fd = open(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int fd = open_noting(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return opened;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !has_write_bit(st.st_mode)) {
@@ -138,6 +148,8 @@ listed_open open_listed_for_update(const char* path) {
             {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}};
   return opened;
 }
+
+bool open_lacked_a_handle() { return lacked_a_handle; }
 
 long platform_positioned_read(file_ref f, void* buf, size_t n, long offset) {
   ssize_t r;

@@ -191,7 +191,19 @@ namespace {
 
 // Opens the ordinary file that name resolves to; one that is read-only opens
 // only when for_update is false.
+bool lacked_a_handle = false;
+
+// CreateFileW for an existing file, noting whether a failure was for want of
+// a free handle.
+HANDLE open_noting(const std::wstring& wide, DWORD access) {
+  HANDLE h = CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  lacked_a_handle = h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_TOO_MANY_OPEN_FILES;
+  return h;
+}
+
 file_ref open_ordinary(const char* name, bool for_update) {
+  lacked_a_handle = false;
   char path[path_room];
   if (!resolve_name(name, path, sizeof path)) return -1;
   std::wstring wide = wide_name(path);
@@ -199,9 +211,7 @@ file_ref open_ordinary(const char* name, bool for_update) {
   DWORD attributes = GetFileAttributesW(wide.c_str());
   DWORD refused = not_ordinary | (for_update ? FILE_ATTRIBUTE_READONLY : 0);
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & refused)) return -1;
-  DWORD access = GENERIC_READ | (for_update ? GENERIC_WRITE : 0);
-  HANDLE h = CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  HANDLE h = open_noting(wide, GENERIC_READ | (for_update ? GENERIC_WRITE : 0));
   if (h == INVALID_HANDLE_VALUE) return -1;
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
@@ -222,10 +232,10 @@ file_ref open_for_reading(const char* name) { return open_ordinary(name, false);
 // and the length come from the handle itself.
 listed_open open_listed_for_update(const char* path) {
   listed_open opened{-1, -1, {false, 0, 0}};
+  lacked_a_handle = false;
   std::wstring wide = wide_name(path);
   if (wide.empty()) return opened;
-  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  HANDLE h = open_noting(wide, GENERIC_READ | GENERIC_WRITE);
   if (h == INVALID_HANDLE_VALUE) return opened;
   FILE_BASIC_INFO basic;
   FILE_STANDARD_INFO standard;
@@ -241,6 +251,8 @@ listed_open open_listed_for_update(const char* path) {
   opened = {ref_of(h), size > LONG_MAX ? LONG_MAX : static_cast<long>(size), {false, 0, 0}};
   return opened;
 }
+
+bool open_lacked_a_handle() { return lacked_a_handle; }
 
 long platform_positioned_read(file_ref f, void* buf, size_t n, long offset) {
   OVERLAPPED place = at_offset(static_cast<uint64_t>(offset));

@@ -89,9 +89,9 @@ while [ "$left" -gt 0 ]; do
   expected+=JS
   for _ in $(seq "$n"); do expected+=WL; done
   left=$((left - n))
-  [ "$size" -lt 128 ] && size=$((size * 2))
+  [ "$size" -lt 256 ] && size=$((size * 2))
 done
-[ "$steps" = "$expected" ] || fail "--set did not commit, write and tell in blocks of 1, 2, 4 ... 128: ${steps:0:60}..."
+[ "$steps" = "$expected" ] || fail "--set did not commit, write and tell in blocks of 1, 2, 4 ... 256: ${steps:0:60}..."
 
 [ "$failures" = 0 ] && echo "system calls: every check passed"
 exit $((failures > 0))
