@@ -102,6 +102,36 @@ TEST_F(SetTable, AnySubsetOfColumnsInAnyOrderAndEmptyCellsLeaveWindowsAlone) {
   EXPECT_EQ(read_file(dir + "/B.MOD"), b);
 }
 
+// A spreadsheet that opens the table and saves it again writes the digit
+// fields as numbers: 045 as 45, 0274 as 274, 110.50 as 110.5, 121.00 as
+// 121. Read back, they are the values they were (an odd radial that the
+// keys cannot reach included), and a changed cell changes its window alone.
+TEST_F(SetTable, TableSavedByASpreadsheetReadsItsNumbersAsTheEditorSpellsThem) {
+  bytes image = mode_image("Saved by a spreadsheet", 0x11);
+  put_text(image, 349, "110.50");
+  put_text(image, 363, "045");
+  put_text(image, 389, "044");
+  put_text(image, 383, "0274");
+  put_text(image, 341, "121.00");
+  put("s.mod", image);
+  const std::string header = "File,NAV 1 Frequency,OBI 1 Radial,ADF Frequency Code,Transponder Code,COM Radio Frequency\r\n";
+  put_table(dir + "/t.csv", header + "s.mod,110.5,45,44,274,121\r\n");
+  program_run run = korvalen({"--set-from", "t.csv"});
+  EXPECT_EQ(run.output, "Mode File s.mod unchanged\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(read_file(dir + "/s.mod"), image);
+
+  put_table(dir + "/t.csv", header + "s.mod,110.5,46,44,274,121.5\r\n");
+  run = korvalen({"--set-from", "t.csv"});
+  EXPECT_EQ(run.output,
+            "Mode File s.mod: OBI 1 Radial 045 -> 046\n"
+            "Mode File s.mod: COM Radio Frequency 121.00 -> 121.50\n");
+  EXPECT_EQ(run.status, 0);
+  put_text(image, 363, "046");
+  put_text(image, 341, "121.50");
+  EXPECT_EQ(read_file(dir + "/s.mod"), image);
+}
+
 TEST_F(SetTable, RefusedTableNamesRowAndColumnAndWritesNothing) {
   put("a.mod", patterned(518, 1));
   put("b.mod", odd_mode(2));

@@ -11,6 +11,7 @@
 #include "cli/inspected_file.h"
 #include "cli/set_command.h"
 #include "cli/shown_values.h"
+#include "cli/value_reading.h"
 #include "cli/window_lookup.h"
 #include "core/ascii_case.h"
 #include "core/directory_listing.h"
@@ -114,7 +115,7 @@ std::vector<file_settings> read_set_table(const std::string& table_name) {
         entry.settings.push_back(setting);
         continue;
       }
-      if (trimmed(record[c]) == trimmed(shown_now(entry.name, windows[c]))) continue;
+      if (editor_spelling(windows[c], record[c]) == trimmed(shown_now(entry.name, windows[c]))) continue;
       refuse(row + ", column " + std::to_string(c + 1) + " (" + bare_window_name(windows[c]) + "), \"" + record[c] +
              "\": " + why + ".");
     }

@@ -15,17 +15,22 @@ namespace {
 
 using mode_image = std::array<uint8_t, mode_size>;
 
+std::string_view without_blanks(std::string_view text) {
+  size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool all_digits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 // A value text as it is compared: no blanks around it, letters in lower
 // case, a percentage without its "%".
 std::string compared_text(std::string_view text, value_kind kind) {
-  auto trim = [](std::string_view t) {
-    size_t first = t.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return std::string_view{};
-    return t.substr(first, t.find_last_not_of(" \t") - first + 1);
-  };
-  text = trim(text);
+  text = without_blanks(text);
   if (kind == value_kind::percentage && !text.empty() && text.back() == '%')
-    text = trim(text.substr(0, text.size() - 1));
+    text = without_blanks(text.substr(0, text.size() - 1));
   std::string lowered;
   for (char c : text) lowered += ascii_lower(c);
   return lowered;
@@ -138,12 +143,28 @@ bool read_mode_value(int window, std::string_view value, image_bytes& bytes, std
     read = read_hex_bytes(window, value, bytes);
   } else {
     const auto& values = values_of(window);
-    auto found = values.find(compared_text(value, kind.kind));
+    auto found = values.find(compared_text(editor_spelling(window, value), kind.kind));
     read = found != values.end();
     if (read) bytes = found->second;
   }
   if (!read) why = what_window_takes(window);
   return read;
+}
+
+std::string editor_spelling(int window, std::string_view value) {
+  std::string_view text = without_blanks(value);
+  const window_value& kind = window_value_of(window);
+  if (kind.kind != value_kind::digit_field) return std::string(text);
+  bool frequency = kind.field->digits == 5;
+  size_t whole_digits = frequency ? 3 : static_cast<size_t>(kind.field->digits);
+  size_t point = text.find('.');
+  std::string_view whole = text.substr(0, point);
+  std::string_view hundredths = point == std::string_view::npos ? "" : text.substr(point + 1);
+  if (!all_digits(whole) || whole.size() > whole_digits) return std::string(text);
+  std::string spelled = std::string(whole_digits - whole.size(), '0') + std::string(whole);
+  if (!frequency) return point == std::string_view::npos ? spelled : std::string(text);
+  if (point != std::string_view::npos && (!all_digits(hundredths) || hundredths.size() > 2)) return std::string(text);
+  return spelled + "." + std::string(hundredths) + std::string(2 - hundredths.size(), '0');
 }
 
 std::string what_window_takes(int window) {
