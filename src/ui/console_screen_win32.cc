@@ -118,10 +118,10 @@ void console_screen::show_notice(int columns, int rows) {
   FillConsoleOutputAttribute(own_buffer, plain_text_attribute, all, {0, 0}, &done);
   // The cursor is left after the notice's text, as a terminal leaves it.
   COORD after = origin;
-  for (int line = 0; line < size_notice_lines; ++line) {
-    std::string text = size_notice_line(line, columns, rows);
-    std::wstring wide(text.begin(), text.end());
-    COORD at{origin.X, static_cast<SHORT>(origin.Y + line)};
+  std::vector<std::string> notice = size_notice_rows(columns, rows);
+  for (size_t line = 0; line < notice.size(); ++line) {
+    std::wstring wide(notice[line].begin(), notice[line].end());
+    COORD at{origin.X, static_cast<SHORT>(origin.Y + static_cast<SHORT>(line))};
     WriteConsoleOutputCharacterW(own_buffer, wide.data(), static_cast<DWORD>(wide.size()), at, &done);
     after = {static_cast<SHORT>(at.X + wide.size()), at.Y};
   }

@@ -138,8 +138,8 @@ void terminal_screen::present(const console_cell* cells, int col, int row) {
   bool fits = shown.fits(COLS, LINES, [] {
     attrset(A_NORMAL);
     erase();
-    for (int line = 0; line < size_notice_lines; ++line)
-      mvprintw(line, 0, "%s", size_notice_line(line, COLS, LINES).c_str());
+    std::vector<std::string> notice = size_notice_rows(COLS, LINES);
+    for (size_t line = 0; line < notice.size(); ++line) mvaddstr(static_cast<int>(line), 0, notice[line].c_str());
     refresh();
   });
   if (!fits) return;

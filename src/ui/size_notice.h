@@ -1,10 +1,11 @@
 // The notice that stands in place of the screen while the terminal or
-// console is smaller than 80x25.
+// console is smaller than 80x25, wrapped to the console's width.
 #pragma once
 
 #include <string>
+#include <vector>
 
-constexpr int size_notice_lines = 3;
-
-// Line 0, 1 or 2 of the notice, for a console of the given size.
-std::string size_notice_line(int line, int columns, int rows);
+// The notice's rows for a console of the given size: its three sentences,
+// each wrapped at its blanks to the width (a word wider than that in
+// pieces), as many rows as the console has.
+std::vector<std::string> size_notice_rows(int columns, int rows);

@@ -85,6 +85,15 @@ wait_for "needs a terminal of 80 columns and 25 rows" || fail "no size notice"
 wait_for "Enlarge it to go on, or press Ctrl-C to quit." || fail "the notice does not say how to go on"
 # The cursor stands after the notice's text, as on Windows.
 [ "$(term_cursor)" = "45,2" ] || fail "the cursor under the notice stands at $(term_cursor), not after its text"
+# Narrower than the notice's sentences: each wraps at its blanks, whole.
+term_resize 40 10
+wait_for_line "This one has 40 columns and 10 rows." || fail "no size notice at 40x10"
+[ "$(term_screen | head -5)" = "Korvalen needs a terminal of 80 columns
+and 25 rows.
+This one has 40 columns and 10 rows.
+Enlarge it to go on, or press Ctrl-C to
+quit." ] || fail "the notice is not wrapped whole at 40 columns: $(term_screen)"
+[ "$(term_cursor)" = "5,4" ] || fail "the cursor under the wrapped notice stands at $(term_cursor), not after its text"
 term_keys b  # unseen, so dropped
 term_resize 80 25
 wait_for "Key echo" || fail "not drawn again after growing"
