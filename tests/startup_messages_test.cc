@@ -2,6 +2,8 @@
 // the command line: exact standard output, status 0, and no file touched.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "core/version.h"
 #include "startup_fixture.h"
 
@@ -40,10 +42,11 @@ const std::string long_options =
     "\n                               NOCLONE in templates; --set may be repeated"
     "\n               --set-from TABLE.csv"
     "\n                               sets the values of a table like --show --csv's"
-    "\n               --json          --show, --diff, --dry-run, --set, --history as JSON"
+    "\n               --json          --show, --diff, --dry-run, --set, --set-from and"
+    "\n                               --history as one JSON document"
     "\n               --csv           --show as a table, one row per mode file"
-    "\n               --history       the runs that wrote files, newest first, by number"
-    "\n               --undo [N]      puts back what run N wrote (default: the newest run)"
+    "\n               --history       the runs that wrote files by number, newest first"
+    "\n               --undo [N]      puts back what run N wrote (default: the newest)"
     "\n               --no-undo       runs without a journal entry, so without an undo"
     "\n               --help          this text"
     "\n               --version       the program's version"
@@ -143,6 +146,14 @@ TEST(StartupHelp, IsTheUsageText) {
   EXPECT_NE(help_text().find("Usage: korvalen [-h] [-d] [-t template] [-s source] [modes...]"),
             std::string::npos);
   EXPECT_NE(help_text().find("Tally Ho!"), std::string::npos);
+}
+
+// --help is read in a terminal of 80 columns: no line of it wraps there.
+TEST_F(StartupRun, HelpFitsAnEightyColumnTerminal) {
+  program_run run = korvalen({"--help"});
+  EXPECT_EQ(run.status, 0);
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 // The user's text reaches standard output as plain text, never as a
