@@ -275,6 +275,28 @@ TEST_F(UndoCommand, AJournalOnAFileSystemThatRefusesItIsNamedAndTheRunGoesOn) {
   std::filesystem::remove(state_dir);
 }
 
+// A journal whose entry can be made but whose first block does not reach
+// the disk (a full disk; here a file size limit of 1 KB, its signal
+// ignored, that the targets' writes in place stay within and the block
+// passes): the run clones, says there is no undo, and leaves no entry
+// behind for the history to name as one that does not check out.
+TEST_F(UndoCommand, AnEntryWhoseFirstBlockFailsIsNotLeftBehind) {
+  if (testing_windows_build()) GTEST_SKIP() << "no file size limit";
+  put_targets(2);
+  run_options in_dir;
+  in_dir.dir = dir;
+  program_run run = run_program("/bin/bash", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", KORVALEN_BINARY,
+                                            "-d", "T*.mod"},
+                                in_dir);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "\nFilename = T*.mod\n" + done_line("T000.MOD") + done_line("T001.MOD"));
+  EXPECT_EQ(run.errors, "korvalen: no undo for this run: cannot write the journal: File too large\n");
+  expect_targets(true);
+  EXPECT_EQ(entries(), 0u);
+  program_run history = korvalen({"--history"});
+  EXPECT_EQ(history.output, "No run is recorded in the journal.\n");
+}
+
 // Two runs at once over their own targets, each with its own entry, whole,
 // and each undone.
 TEST_F(UndoCommand, TwoRunsAtOnceAreBothUndone) {

@@ -77,6 +77,15 @@ bool make_entry(std::string& reason) {
   return journal.file != -1;
 }
 
+// An entry whose first block did not reach the disk holds no run: it goes,
+// rather than stand in the history as an entry that does not check out.
+void drop_unwritten_entry() {
+  close_journal_file(journal.file);
+  journal.file = -1;
+  remove_journal_file(journal_path(journal.dir, journal_entry_name(journal.number).c_str()));
+  journal.number = 0;
+}
+
 // Drops older runs once this run's entry and the others together pass the
 // size limit.
 void keep_within_limit() {
@@ -163,7 +172,12 @@ bool journal_commit_block() {
   }
   if (!append_to_journal(journal.file, journal.block.data(), journal.block.size(), reason) ||
       !flush_journal(journal.file, reason)) {
-    give_up("no undo for the rest of this run: " + reason);
+    if (journal.written > 0) {
+      give_up("no undo for the rest of this run: " + reason);
+      return false;
+    }
+    drop_unwritten_entry();
+    give_up("no undo for this run: " + reason);
     return false;
   }
   journal.written += journal.block.size();
