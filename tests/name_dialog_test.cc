@@ -161,6 +161,39 @@ TEST_F(NameDialog, FieldShowsACharacterInUtf8AsOneCell) {
   }
 }
 
+// A character whose keys pass the twelfth is not taken, not cut into a
+// name with half a character: the bell, the field as it was before it, and
+// the dialog goes on. A byte that begins no character in UTF-8 (a Latin-1
+// key) is a key of its own, as before.
+TEST_F(NameDialog, ACharacterThatDoesNotFitIsNotCutShort) {
+  struct {
+    std::string typed;  // then the dialog is left open
+    std::string shown;
+    int bells;
+    std::string stored;  // after Enter
+  } cases[] = {
+      {"abcdefghijk\xC3\xA9", "abcdefghijk", 1, "abcdefghijk.mct"},
+      {"abcdefghij\xE2\x82\xAC", "abcdefghij", 1, "abcdefghij.mct"},
+      {"abcdefghi\xF0\x9F\x98\x80", "abcdefghi", 1, "abcdefghi.mct"},
+      {"abcdefghij\xC3\xA9", "abcdefghij\x82", 0, "abcdefghij\xC3\xA9.mct"},  // it fits
+      {"abcdefghijk\xE2\x82\xACx", "abcdefghijkx", 1, "abcdefghijkx.mct"},
+  };
+  for (const auto& c : cases) {
+    busy_screen(keys(c.typed));
+    ASSERT_TRUE(dialog_left_open()) << c.typed;
+    EXPECT_EQ(field_cells(), c.shown + std::string(12 - c.shown.size(), ' ')) << c.typed;
+    EXPECT_EQ(bells_rung(), c.bells) << c.typed;
+    copy_to_slot(program.template_name, "old.mct");
+    busy_screen(keys(c.typed + "\r"));
+    EXPECT_FALSE(dialog_left_open()) << c.typed;
+    EXPECT_EQ(std::string(program.template_name), c.stored) << c.typed;
+  }
+  copy_to_slot(program.template_name, "old.mct");
+  busy_screen(keys("abcdefghijk\xE9\r"));
+  EXPECT_FALSE(dialog_left_open());
+  EXPECT_EQ(std::string(program.template_name), "abcdefghijk\xE9.mct");
+}
+
 TEST_F(NameDialog, EmptyFieldStartsAgainAtTheFieldsStart) {
   struct {
     std::vector<int> typed;

@@ -86,12 +86,40 @@ int last_piece_length(const name_field& field) {
   return length;
 }
 
+bool continues_character(int key) { return key >= 0x80 && key <= 0xBF; }
+
+// The bytes of a character in UTF-8 that begins with lead, 1 for any other.
+int character_bytes(uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 1;
+}
+
+// The keys of a character in UTF-8 begun at the field's end and not ended
+// there, and the keys it still lacks; 0 and 0 when there is none.
+int unfinished_character(const name_field& field, int& lacking) {
+  int start = field.length;
+  while (start > 0 && field.length - start < 3 && continues_character(static_cast<uint8_t>(field.text[start - 1])))
+    --start;
+  lacking = 0;
+  if (start == 0) return 0;
+  int have = field.length - start + 1;
+  int needed = character_bytes(static_cast<uint8_t>(field.text[start - 1]));
+  if (needed <= have) return 0;
+  lacking = needed - have;
+  return have;
+}
+
 // Reads one field; false when the dialog is cancelled. Backspace takes the
-// last character away whole, however many keys it took. A kept field (one
+// last character away whole, however many keys it took. A character typed
+// in UTF-8 whose keys pass the field's end is not taken: the bell rings,
+// its keys are dropped and the field is read on. A kept field (one
 // refused) is read on from what it holds; when it is full, Backspace and
 // ESC act on it once more before the next key ends it again.
 bool read_field(name_field& field, bool kept) {
   int shown_width = 0;
+  int dropping = 0;  // the keys still to come of a character not taken
   if (!kept) {
     field.length = 0;
     field.text[0] = '\0';
@@ -100,6 +128,20 @@ bool read_field(name_field& field, bool kept) {
   for (;;) {
     int key = read_key();
     if (key == key_end_of_input) key = key_escape;
+    if (dropping > 0 && continues_character(key)) {
+      --dropping;
+      continue;
+    }
+    dropping = 0;
+    int lacking = 0, cut = 0;
+    if (field.length == field_limit && continues_character(key) && (cut = unfinished_character(field, lacking)) > 0) {
+      ring_bell();
+      dropping = lacking - 1;
+      field.length -= cut;
+      field.text[field.length] = '\0';
+      show_field(field, shown_width);
+      continue;
+    }
     bool edits_kept_field = kept && (key == key_backspace || key == key_escape);
     kept = false;
     if ((field.length == field_limit && !edits_kept_field) || key == key_enter) return true;
