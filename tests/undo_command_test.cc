@@ -275,6 +275,20 @@ TEST_F(UndoCommand, AJournalOnAFileSystemThatRefusesItIsNamedAndTheRunGoesOn) {
   std::filesystem::remove(state_dir);
 }
 
+// A journal directory that stands but cannot be read (a file in its place;
+// a directory of another user's) is named by --history and --undo with
+// status 2, not taken for a journal with no run in it.
+TEST_F(UndoCommand, AJournalThatCannotBeReadIsNamed) {
+  if (testing_windows_build()) GTEST_SKIP() << "a file in the journal directory's place is a POSIX case";
+  write_file(journal_entries_dir(), bytes(3, 0));
+  for (const char* command : {"--history", "--undo"}) {
+    program_run run = korvalen({command});
+    EXPECT_EQ(run.status, 2) << command;
+    EXPECT_EQ(run.output, "The journal cannot be read: cannot read " + journal_entries_dir() + ": Not a directory.\n")
+        << command;
+  }
+}
+
 // A journal whose entry can be made but whose first block does not reach
 // the disk (a full disk; here a file size limit of 1 KB, its signal
 // ignored, that the targets' writes in place stay within and the block

@@ -42,8 +42,10 @@ struct journal_listed_file {
   std::string name;
   uint64_t size;
 };
-// The ordinary files of dir; empty when it cannot be read.
-std::vector<journal_listed_file> list_journal_files(const std::string& dir);
+// The ordinary files of dir; empty when it cannot be read, and then, where
+// it stands but cannot be read (not a directory, not this user's), the
+// reason in unreadable when that is given.
+std::vector<journal_listed_file> list_journal_files(const std::string& dir, std::string* unreadable = nullptr);
 
 // The whole of path when it is at most limit bytes; false otherwise.
 bool read_journal_file(const std::string& path, uint64_t limit, std::vector<uint8_t>& data, std::string& reason);

@@ -106,10 +106,13 @@ void close_journal_file(journal_handle h) {
   if (h >= 0) ::close(static_cast<int>(h));
 }
 
-std::vector<journal_listed_file> list_journal_files(const std::string& dir) {
+std::vector<journal_listed_file> list_journal_files(const std::string& dir, std::string* unreadable) {
   std::vector<journal_listed_file> files;
   DIR* d = opendir(dir.c_str());
-  if (!d) return files;
+  if (!d) {
+    if (unreadable && errno != ENOENT) *unreadable = system_reason("cannot read " + dir);
+    return files;
+  }
   while (dirent* e = readdir(d)) {
     struct stat st;
     if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;

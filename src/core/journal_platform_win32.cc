@@ -102,12 +102,17 @@ void close_journal_file(journal_handle h) {
   if (h != -1) CloseHandle(handle_of(h));
 }
 
-std::vector<journal_listed_file> list_journal_files(const std::string& dir) {
+std::vector<journal_listed_file> list_journal_files(const std::string& dir, std::string* unreadable) {
   std::vector<journal_listed_file> files;
   std::wstring pattern = wide_name(journal_path(dir, "*").c_str());
   WIN32_FIND_DATAW found;
   HANDLE search = pattern.empty() ? INVALID_HANDLE_VALUE : FindFirstFileW(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return files;
+  if (search == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    if (unreadable && (error == ERROR_ACCESS_DENIED || error == ERROR_DIRECTORY))
+      *unreadable = system_reason("cannot read " + dir);
+    return files;
+  }
   do {
     if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
     std::string name = narrow_name(found.cFileName);
