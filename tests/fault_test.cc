@@ -100,17 +100,35 @@ class Faults : public PickerTest {
     PickerTest::TearDown();
   }
 
-  // A source mode1.mod and a template korvalen.mct whose mask selects the
-  // NAV 1 digits and the mode's last bytes (two runs).
+  // A source mode1.mod and a template korvalen.mct whose mask selects a
+  // title byte, the NAV 1 digits and the mode's last bytes (three runs, one
+  // in the first half, so that half a write shows).
   void put_source_and_template() {
     write_file("mode1.mod", mode_image("SOURCE", 0x5A));
     bytes t(template_size, 0);
-    for (int k : {349, 350, 351, 353, 354, 515, 516, 517}) t[k] = 1;
+    for (int k : {30, 349, 350, 351, 353, 354, 515, 516, 517}) t[k] = 1;
     write_file("korvalen.mct", t);
   }
 
   // run_korvalen in this process with the console as a captured stream and
   // standard input not a terminal; returns what it printed.
+  // Runs args in this process; the exit status.
+  int run_status(std::vector<std::string> args) {
+    args.insert(args.begin(), "korvalen");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    use_captured_stream(keys(""));
+    int status;
+    try {
+      status = run_korvalen(static_cast<int>(args.size()), argv.data());
+    } catch (const program_ended& e) {
+      status = e.status;
+    }
+    take_captured_output();
+    return status;
+  }
+
   std::string run(std::vector<std::string> args, const std::string& typed = "") {
     args.insert(args.begin(), "korvalen");
     std::vector<char*> argv;
@@ -151,7 +169,7 @@ TEST_F(Faults, FullDiskDuringABatchRunFailsThatTargetAloneAndGoesOn) {
     write_file("b.mod", b);
     write_file("c.mod", c);
     // One write a file: the disk is full at b.mod's write and freed again
-    // just before c.mod's.
+    // at once, as the bytes that went in are put back, before c.mod's.
     fill_disk_at(1, none_fits);
     positioned_write = [](file_ref fd, const void* buf, size_t n, long offset) -> long {
       if (writes_seen == 2) fail_at = -1;
@@ -163,9 +181,39 @@ TEST_F(Faults, FullDiskDuringABatchRunFailsThatTargetAloneAndGoesOn) {
                        failed_write_line("b.mod") + done_line("c.mod"))
         << none_fits;
     EXPECT_EQ(read_file("a.mod"), cloned(a));
-    EXPECT_EQ(file_size("b.mod"), mode_size);
+    // Half of b.mod's write went in: its old bytes are put back over it.
+    EXPECT_EQ(read_file("b.mod"), b) << none_fits;
     EXPECT_EQ(read_file("c.mod"), cloned(c));
   }
+}
+
+// Half of a write goes in (a file size limit, a disk that fills for a
+// moment); the writes after it go in whole.
+void stop_first_write_half_way() {
+  fill_disk_at(0, false);
+  positioned_write = [](file_ref fd, const void* buf, size_t n, long offset) -> long {
+    if (writes_seen == 1) fail_at = -1;
+    return filling_disk(fd, buf, n, offset);
+  };
+}
+
+// A scripted edit's write and an undo's that stop part-way have what went
+// in put back: the file is left whole, as it was.
+TEST_F(Faults, ScriptedEditAndUndoWritesThatStopPartWayLeaveTheFileWhole) {
+  const bytes a = mode_image("A", 1);
+  write_file("a.mod", a);
+  stop_first_write_half_way();
+  EXPECT_EQ(run_status({"--set", "sound=off", "a.mod"}), 1);
+  positioned_write = platform_positioned_write;
+  EXPECT_EQ(read_file("a.mod"), a);
+
+  ASSERT_EQ(run_status({"--set", "sound=off", "a.mod"}), 0);
+  const bytes set = read_file("a.mod");
+  ASSERT_NE(set, a);
+  stop_first_write_half_way();
+  EXPECT_EQ(run_status({"--undo"}), 1);
+  positioned_write = platform_positioned_write;
+  EXPECT_EQ(read_file("a.mod"), set);
 }
 
 // A target that cannot be read is told as such, by the dry run too, which

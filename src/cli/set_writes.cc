@@ -33,7 +33,7 @@ bool write_file(const std::string& path, set_write& w) {
     close_file(w.f);
     return replace_file(path.c_str(), w.after, template_size);
   }
-  bool written = write_at(w.f, 0, w.after, mode_size);
+  bool written = write_image_at_start(w.f, w.before, w.after, mode_size);
   bool closed = close_file(w.f);
   return written && closed;
 }

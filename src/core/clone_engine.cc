@@ -123,7 +123,7 @@ void write_block(clone_report report) {
     pending_target& t = block[k];
     if (t.f >= 0) {
       merge_into_new_image(t.old_image);
-      bool written = write_at(t.f, 0, new_image, mode_size);
+      bool written = write_image_at_start(t.f, t.old_image, new_image, mode_size);
       bool closed = close_file(t.f);
       t.f = -1;
       t.result = written && closed ? clone_result::done : clone_result::failed;

@@ -35,6 +35,13 @@ size_t read_at(file_ref f, long offset, void* buf, size_t n);
 // platform's positioned write below.
 bool write_at(file_ref f, long offset, const void* buf, size_t n);
 
+// Writes after over the first n bytes of the file, which hold before, with
+// one positioned write. A write that stops part-way (a file size limit, a
+// disk that fills) has the bytes it did write put back from before, so the
+// file is left holding one whole image or the other; true only when after
+// is in whole.
+bool write_image_at_start(file_ref f, const void* before, const void* after, size_t n);
+
 // The file's current length, or -1.
 long file_length(file_ref f);
 

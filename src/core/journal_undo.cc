@@ -126,7 +126,11 @@ void judge_file(undo_file& file) {
 
 bool write_back(undo_file& file) {
   if (file.f >= 0) {
-    bool written = write_at(file.f, 0, file.before->data(), file.before->size());
+    // It holds what the run left (the judge said so): that comes back
+    // should the write stop part-way.
+    bool written = file.after->size() == file.before->size()
+                       ? write_image_at_start(file.f, file.after->data(), file.before->data(), file.before->size())
+                       : write_at(file.f, 0, file.before->data(), file.before->size());
     bool closed = close_file(file.f);
     file.f = -1;
     return written && closed;

@@ -126,14 +126,16 @@ bool save_source_mode() {
     return false;
   }
   uint8_t before[mode_size];
-  if (read_at(f, 0, before, mode_size) == static_cast<size_t>(mode_size)) {
+  bool read = read_at(f, 0, before, mode_size) == static_cast<size_t>(mode_size);
+  if (read) {
     char path[found_path_slot];
     if (resolve_name(program.source_name, path, sizeof path)) {
       journal_add_file(path, journal_put_back::in_place, before, mode_size, program.source_image, mode_size);
       journal_commit_block();
     }
   }
-  bool written = write_at(f, 0, program.source_image, mode_size);
+  bool written = read ? write_image_at_start(f, before, program.source_image, mode_size)
+                      : write_at(f, 0, program.source_image, mode_size);
   bool closed = close_file(f);
   return written && closed;
 }
