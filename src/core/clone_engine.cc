@@ -95,7 +95,8 @@ void read_match(pending_target& t) {
 
 void report_target(const pending_target& t, clone_report report) {
   bool imaged = t.result == clone_result::done || t.result == clone_result::withheld;
-  report({block_names.c_str() + t.name_at, block_names.c_str() + t.path_at, t.result, imaged ? t.old_image : nullptr, imaged ? new_image : nullptr,
+  report({block_names.c_str() + t.name_at, block_names.c_str() + t.path_at, t.result,
+          imaged ? t.old_image : nullptr, imaged ? new_image : nullptr,
           t.result == clone_result::withheld ? t.identity : file_identity{}});
 }
 

@@ -34,9 +34,7 @@ bool is_directory(const char* path) {
   return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Opens the regular file name reaches with flags; for writing only when it
-// has a write permission bit.
-bool lacked_a_handle = false;
+bool lacked_a_handle = false;  // the last open failed for want of a descriptor
 
 // open(2), noting whether a failure was for want of a free descriptor.
 int open_noting(const char* path, int flags) {
@@ -45,6 +43,8 @@ int open_noting(const char* path, int flags) {
   return fd;
 }
 
+// Opens the regular file name reaches with flags; for writing only when it
+// has a write permission bit.
 file_ref open_regular(const char* name, int flags, bool for_writing) {
   char path[path_size];
   struct stat st;

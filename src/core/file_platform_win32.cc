@@ -189,9 +189,7 @@ bool resolve_name(const char* name, char* out, size_t out_size) {
 
 namespace {
 
-// Opens the ordinary file that name resolves to; one that is read-only opens
-// only when for_update is false.
-bool lacked_a_handle = false;
+bool lacked_a_handle = false;  // the last open failed for want of a handle
 
 // CreateFileW for an existing file, noting whether a failure was for want of
 // a free handle.
@@ -202,6 +200,8 @@ HANDLE open_noting(const std::wstring& wide, DWORD access) {
   return h;
 }
 
+// Opens the ordinary file that name resolves to; one that is read-only opens
+// only when for_update is false.
 file_ref open_ordinary(const char* name, bool for_update) {
   lacked_a_handle = false;
   char path[path_room];
