@@ -33,24 +33,28 @@ bytes sample_entry(std::vector<record_end>* ends = nullptr) {
   auto ended = [&](bool file) {
     if (ends) ends->push_back({out.size(), file});
   };
+  journal_head head;
+  head.process = 4711;
+  encode_journal_head(head, out);
+  ended(false);
   encode_journal_run(sample_run(), out);
   ended(false);
   bytes old_mode = mode_image("old", 1), new_mode = mode_image("new", 2), legacy(568, 3), current(618, 4);
   encode_journal_file(journal_origin::batch_clone, journal_put_back::in_place, "NIGHT.MOD", old_mode.data(), 518,
-                      new_mode.data(), 518, out);
+                      new_mode.data(), 518, {true, 7, 1234}, out);
   ended(true);
   encode_journal_file(journal_origin::template_upgrade, journal_put_back::replaced, "sub/OLD.MCT", legacy.data(), 568,
-                      current.data(), 618, out);
+                      current.data(), 618, {}, out);
   ended(true);
   encode_journal_file(journal_origin::menu_save_as, journal_put_back::replaced, "NEW.MCT", nullptr, 0,
-                      current.data(), 618, out);
+                      current.data(), 618, {}, out);
   ended(true);
   bytes mask(518, 0), source = mode_image("source", 9);
   for (int k = 20; k < 60; ++k) mask[k] = 1;
   mask[100] = 2;  // selects nothing
   encode_journal_recipe(mask.data(), source.data(), 518, out);
   ended(false);
-  encode_journal_clone(journal_origin::menu_clone, "XWIND.MOD", old_mode.data(), 518, out);
+  encode_journal_clone(journal_origin::menu_clone, "XWIND.MOD", old_mode.data(), 518, {}, out);
   ended(true);
   return out;
 }
@@ -62,6 +66,8 @@ journal_entry read_bytes(const bytes& data) { return read_journal_entry(data.dat
 TEST(JournalFormat, AnEntryReadsBackAsWritten) {
   journal_entry e = read_bytes(sample_entry());
   ASSERT_EQ(e.check, journal_entry_check::whole) << e.problem;
+  EXPECT_TRUE(e.has_head);
+  EXPECT_EQ(e.head.process, 4711u);
   EXPECT_EQ(e.run.time, 1798200000);
   EXPECT_EQ(e.run.undoes, 7u);
   EXPECT_EQ(e.run.directory, sample_run().directory);
@@ -71,9 +77,19 @@ TEST(JournalFormat, AnEntryReadsBackAsWritten) {
   EXPECT_EQ(e.files[0].how, journal_put_back::in_place);
   EXPECT_EQ(e.files[0].origin, journal_origin::batch_clone);
   EXPECT_EQ(e.files[0].before, mode_image("old", 1));
-  EXPECT_EQ(e.files[0].after, mode_image("new", 2));
+  EXPECT_TRUE(e.files[0].identity.known);
+  EXPECT_EQ(e.files[0].identity.index, 1234u);
+  // The bytes after are kept by their sectors' checksums: the new image
+  // checks out, another does not, and each sector is told apart.
+  bytes new_mode = mode_image("new", 2), other = new_mode;
+  other[517] ^= 1;
+  EXPECT_TRUE(holds_after(e.files[0], new_mode.data(), 518));
+  EXPECT_FALSE(holds_after(e.files[0], other.data(), 518));
+  EXPECT_TRUE(sector_holds_after(e.files[0], 0, other.data(), 518));
+  EXPECT_FALSE(sector_holds_after(e.files[0], 1, other.data(), 518));
   EXPECT_EQ(e.files[1].before.size(), 568u);
-  EXPECT_EQ(e.files[1].after, bytes(618, 4));
+  bytes current(618, 4);
+  EXPECT_TRUE(holds_after(e.files[1], current.data(), 618));
   EXPECT_FALSE(e.files[2].existed_before);
   EXPECT_TRUE(e.files[2].before.empty());
   EXPECT_TRUE(e.files[2].exists_after);
@@ -97,7 +113,7 @@ TEST(JournalFormat, AnEntryCutAtAnyByteKeepsItsWholeRecords) {
     journal_entry e = read_journal_entry(whole.data(), cut);
     size_t complete = 0, files = 0;
     for (; complete < ends.size() && ends[complete].at <= cut; ++complete) files += ends[complete].file;
-    if (complete == 0) {
+    if (complete < 2) {
       EXPECT_EQ(e.check, journal_entry_check::damaged) << "cut at " << cut;
       EXPECT_EQ(e.problem, "it holds no run");
       continue;
@@ -157,31 +173,34 @@ TEST(JournalFormat, RecordsThatCheckOutButMakeNoSenseDamageTheEntry) {
   };
   for (const bad_record& c : cases) {
     bytes out;
+    encode_journal_head({}, out);
     encode_journal_run(sample_run(), out);
     encode_journal_file(journal_origin::batch_clone, c.how, c.path, c.before, c.before_size, c.after, c.after_size,
-                        out);
+                        {}, out);
     journal_entry e = read_bytes(out);
     EXPECT_EQ(e.check, journal_entry_check::damaged) << c.what;
     EXPECT_TRUE(e.files.empty()) << c.what;
   }
   bytes out;
+  encode_journal_head({}, out);
   encode_journal_file(journal_origin::batch_clone, journal_put_back::in_place, "A.MOD", image.data(), 518,
-                      image.data(), 518, out);
+                      image.data(), 518, {}, out);
   EXPECT_EQ(read_bytes(out).problem, "it does not begin with its run");
   // A clone's record whose recipe is missing or of another size.
   for (size_t recipe_size : {size_t{0}, size_t{517}}) {
     bytes clone;
+    encode_journal_head({}, clone);
     encode_journal_run(sample_run(), clone);
     if (recipe_size) encode_journal_recipe(image.data(), image.data(), recipe_size, clone);
-    encode_journal_clone(journal_origin::batch_clone, "A.MOD", image.data(), 518, clone);
+    encode_journal_clone(journal_origin::batch_clone, "A.MOD", image.data(), 518, {}, clone);
     EXPECT_EQ(read_bytes(clone).check, journal_entry_check::damaged) << "a recipe of " << recipe_size;
   }
 }
 
 TEST(JournalFormat, ANewerFormatIsNamedAndNotRead) {
   bytes out = sample_entry();
-  // The version word follows the record's head; the checksum is made again.
-  out[7] = 2;
+  // The version word begins the head's payload; the checksum is made again.
+  out[7] = 3;
   uint32_t length = out[3] | out[4] << 8 | out[5] << 16 | static_cast<uint32_t>(out[6]) << 24;
   uint32_t sum = journal_checksum(out.data(), 7 + length);
   for (int k = 0; k < 4; ++k) out[7 + length + k] = static_cast<uint8_t>(sum >> (8 * k));
@@ -210,11 +229,80 @@ TEST(JournalFormat, TheChecksumIsCrc32) {
     }
 }
 
+// Past eight digits a name gains a ~ for each digit more, so that the
+// names sort as their numbers do, up to the largest number.
 TEST(JournalFormat, EntryNamesCarryTheRunsNumber) {
-  EXPECT_EQ(journal_entry_name(12), "run-00000012");
-  EXPECT_EQ(journal_entry_number("run-00000012"), 12u);
-  for (const char* other : {"lock", "run-0000001", "run-000000123", "run-0000001x", "RUN-00000012", ".run-00000012"})
+  struct name_case {
+    uint32_t number;
+    const char* name;
+  } cases[] = {{12, "run-00000012"},
+               {99999999, "run-99999999"},
+               {100000000, "run-~100000000"},
+               {UINT32_MAX, "run-~~4294967295"}};
+  for (const name_case& c : cases) {
+    EXPECT_EQ(journal_entry_name(c.number), c.name);
+    EXPECT_EQ(journal_entry_number(c.name), c.number) << c.name;
+  }
+  EXPECT_LT(journal_entry_name(99999999), journal_entry_name(100000000));
+  EXPECT_LT(journal_entry_name(999999999), journal_entry_name(1000000000));
+  for (const char* other : {"lock", "run-0000001", "run-000000123", "run-0000001x", "RUN-00000012", ".run-00000012",
+                            "run-~00000001", "run-~12345678", "run-~~~12345678901", "run-~~9999999999"})
     EXPECT_EQ(journal_entry_number(other), 0u) << other;
+}
+
+// A block's outcome says which of its files were written, and gives a
+// replaced template's new identity; an entry of the first format (no head,
+// images after whole) still reads back.
+TEST(JournalFormat, OutcomesAndTheFirstFormat) {
+  bytes out = sample_entry();
+  encode_journal_outcome(1, {journal_written::written, journal_written::not_written},
+                         {journal_identity{true, 3, 99}, journal_identity{}}, out);
+  journal_entry e = read_bytes(out);
+  ASSERT_EQ(e.check, journal_entry_check::whole) << e.problem;
+  EXPECT_EQ(e.files[0].written, journal_written::unknown);
+  EXPECT_EQ(e.files[1].written, journal_written::written);
+  EXPECT_EQ(e.files[1].identity.index, 99u);
+  EXPECT_EQ(e.files[2].written, journal_written::not_written);
+  bytes past = sample_entry();
+  encode_journal_outcome(3, {journal_written::written, journal_written::written}, {}, past);
+  EXPECT_EQ(read_bytes(past).check, journal_entry_check::damaged) << "an outcome past the records";
+
+  // The first format, framed by hand: a run record of version 1, then a
+  // mode file with both images whole.
+  auto frame = [](char kind, const bytes& payload, bytes& to) {
+    bytes record = {'K', 'J', static_cast<uint8_t>(kind)};
+    for (int k = 0; k < 4; ++k) record.push_back(static_cast<uint8_t>(payload.size() >> (8 * k)));
+    record.insert(record.end(), payload.begin(), payload.end());
+    uint32_t sum = journal_checksum(record.data(), record.size());
+    for (int k = 0; k < 4; ++k) record.push_back(static_cast<uint8_t>(sum >> (8 * k)));
+    to.insert(to.end(), record.begin(), record.end());
+  };
+  auto u32 = [](bytes& to, size_t v) {
+    for (int k = 0; k < 4; ++k) to.push_back(static_cast<uint8_t>(v >> (8 * k)));
+  };
+  bytes run = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  u32(run, 1);
+  run.push_back('/');
+  u32(run, 1);
+  u32(run, 8);
+  for (char c : std::string("korvalen")) run.push_back(static_cast<uint8_t>(c));
+  bytes old_mode = mode_image("old", 1), new_mode = mode_image("new", 2);
+  bytes file = {'d', 'm', 3};
+  u32(file, 5);
+  for (char c : std::string("A.MOD")) file.push_back(static_cast<uint8_t>(c));
+  u32(file, 518);
+  file.insert(file.end(), old_mode.begin(), old_mode.end());
+  u32(file, 518);
+  file.insert(file.end(), new_mode.begin(), new_mode.end());
+  bytes first;
+  frame('R', run, first);
+  frame('F', file, first);
+  journal_entry old = read_bytes(first);
+  ASSERT_EQ(old.check, journal_entry_check::whole) << old.problem;
+  EXPECT_FALSE(old.has_head);
+  ASSERT_EQ(old.files.size(), 1u);
+  EXPECT_EQ(old.files[0].after, new_mode);
+  EXPECT_TRUE(holds_after(old.files[0], new_mode.data(), 518));
 }
 
 TEST(JournalStore, TheOldestRunsAreDroppedWholeToKeepTwentyAndSixtyFourMegabytes) {

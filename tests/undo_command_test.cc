@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -131,12 +132,13 @@ TEST_F(UndoCommand, RunsWithoutAnEntryAndNoSuchRun) {
   expect_targets(true);
   EXPECT_EQ(entries(), 0u);
   EXPECT_EQ(korvalen({"--history"}).output, "No run is recorded in the journal.\n");
-  for (const char* bad : {"7", "0", "x", "123456789"}) {
+  for (const char* bad : {"7", "0", "x", "123456789", "4294967295", "4294967296", "12345678901"}) {
     program_run run = korvalen({"--undo", bad});
+    bool a_number = std::string(bad) != "0" && std::string(bad) != "x" && std::strlen(bad) <= 10 &&
+                    std::stoull(bad) <= UINT32_MAX;
     EXPECT_EQ(run.status, 2) << bad;
-    EXPECT_EQ(run.output, std::string(bad) == "7"
-                              ? "There is no run " + std::string(bad) + " in the journal.\n"
-                              : "--undo takes the number of a run as --history shows it.\n")
+    EXPECT_EQ(run.output, a_number ? "There is no run " + std::string(bad) + " in the journal.\n"
+                                   : "--undo takes the number of a run as --history shows it.\n")
         << bad;
   }
   program_run extra = korvalen({"--undo", "1", "T000"});
@@ -361,6 +363,11 @@ TEST_F(UndoCommand, ADamagedEntryIsNamedAndSkipped) {
   EXPECT_EQ(undo.output, "Run 1 does not check out (a record does not check out); skipped.\nNo run is recorded in the journal.\n");
   EXPECT_EQ(korvalen({"--undo", "1"}).output, "Run 1 does not check out (a record does not check out); skipped.\n");
   EXPECT_EQ(snapshot(), before);
+  // The history reads each entry's head and run alone: damage further on
+  // shows at the undo.
+  EXPECT_NE(korvalen({"--history"}).output.find("   1  "), std::string::npos);
+  data[20] ^= 1;  // inside the head
+  write_file(entry, data);
   EXPECT_EQ(korvalen({"--history"}).output, "   1  does not check out (a record does not check out); skipped\n");
 }
 

@@ -31,7 +31,14 @@ void print_history_document(const std::vector<journal_entry>& entries) {
       files.push_back(file);
     }
     run["files"] = files;
-    if (uint32_t by = journal_undone_by(entries, e.number)) run["undone_by"] = by;
+    std::vector<uint32_t> by = journal_undone_by(entries, e.number);
+    if (!by.empty()) run["undone_by"] = by.back();
+    if (by.size() > 1) run["undone_by_all"] = by;
+    if (e.has_head) {
+      run["written"] = e.head.written + e.head.unrecorded;
+      if (e.head.unrecorded) run["unrecorded"] = e.head.unrecorded;
+      if (e.head.state != journal_state::ended) run["partial"] = true;
+    }
     if (e.run.undoes) run["undoes"] = e.run.undoes;
     runs.push_back(run);
   }

@@ -38,21 +38,14 @@ std::string shown_time(int64_t time) {
 std::string menu_items(const journal_entry& entry) {
   std::string items;
   for (char item : {'2', '3', '4', '6', '8'}) {
-    for (const journal_file_record& f : entry.files) {
-      if (static_cast<char>(f.origin) != item) continue;
-      items += items.empty() ? "" : ", ";
-      items += item;
-      break;
-    }
+    bool wrote = entry.has_head && (entry.head.menu_items >> (item - '0') & 1);
+    for (const journal_file_record& f : entry.files) wrote = wrote || static_cast<char>(f.origin) == item;
+    if (!wrote) continue;
+    items += items.empty() ? "" : ", ";
+    items += item;
   }
   if (items.empty()) return "";
   return (items.size() > 1 ? " (menu: items " : " (menu: item ") + items + ")";
-}
-
-size_t files_written(const journal_entry& entry) {
-  std::set<std::string_view> paths;
-  for (const journal_file_record& f : entry.files) paths.insert(f.path);
-  return paths.size();
 }
 
 void show_name(const std::string& name) { put_name(name.data(), name.size()); }
@@ -69,31 +62,92 @@ void show_run(const journal_entry& entry) {
   end_program(2);
 }
 
-std::vector<journal_entry> all_entries() {
-  std::vector<journal_entry> entries;
+struct journal_listing {
+  std::vector<journal_entry> entries;  // heads and run records, newest first
+  std::vector<journal_summary> summaries;
+};
+
+journal_listing all_heads() {
+  journal_listing listing;
   std::string reason;
-  if (!read_journal(entries, reason)) unreadable(reason);
-  return entries;
+  if (!read_journal_heads(listing.entries, listing.summaries, reason)) unreadable(reason);
+  return listing;
+}
+
+// The menu items of an entry of the first format are in its files alone.
+void read_menu_items(journal_entry& e) {
+  if (e.has_head) return;
+  journal_entry whole = read_whole_entry(e.number);
+  e.files = std::move(whole.files);
+}
+
+std::string with_thousands(uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+// What stopped an entry short, or that it is still running, in words.
+std::string entry_state(const journal_entry& e, const journal_summary& summary) {
+  if (!e.has_head) return "";
+  if (summary.running) return "running (process " + std::to_string(e.head.process) + ")";
+  const journal_head& h = e.head;
+  if (h.state == journal_state::open) return "partial: ended without a word";
+  if (h.unrecorded > 0)
+    return "partial: " + with_thousands(h.written + h.unrecorded) + " files written, " + with_thousands(h.written) +
+           " recorded";
+  if (h.state == journal_state::stopped && h.stop == journal_stop::signal) return "partial: stopped by a signal";
+  return "";
+}
+
+// "undone by 4", "partly undone by 2 (4,551 files left)", for each undo.
+std::string undo_state(const journal_listing& listing, const journal_entry& e) {
+  std::string text;
+  for (uint32_t by : journal_undone_by(listing.entries, e.number)) {
+    for (size_t k = 0; k < listing.entries.size(); ++k) {
+      const journal_entry& u = listing.entries[k];
+      if (u.number != by) continue;
+      text += text.empty() ? "" : ", ";
+      bool whole = u.has_head && !listing.summaries[k].running && u.head.state == journal_state::ended &&
+                   u.head.reached >= u.head.planned;
+      if (!u.has_head || whole) {
+        text += "undone by " + std::to_string(by);
+      } else {
+        uint32_t left = u.head.planned > u.head.reached ? u.head.planned - u.head.reached : 0;
+        text += "partly undone by " + std::to_string(by);
+        if (u.head.state != journal_state::open) text += " (" + with_thousands(left) + " files left)";
+      }
+    }
+  }
+  return text;
 }
 
 [[noreturn]] void run_history() {
-  std::vector<journal_entry> entries = all_entries();
   if (history_as_json) {
-    print_history_document(entries);
+    journal_listing listing = all_heads();
+    std::vector<journal_entry> whole;
+    for (const journal_entry& e : listing.entries)
+      whole.push_back(e.check == journal_entry_check::whole ? read_whole_entry(e.number) : e);
+    print_history_document(whole);
     end_program(0);
   }
-  if (entries.empty()) print_at_cursor("No run is recorded in the journal.\n");
-  for (const journal_entry& e : entries) {
+  journal_listing listing = all_heads();
+  if (listing.entries.empty()) print_at_cursor("No run is recorded in the journal.\n");
+  for (size_t k = 0; k < listing.entries.size(); ++k) {
+    journal_entry& e = listing.entries[k];
     if (e.check != journal_entry_check::whole) {
       print_at_cursor("%4u  does not check out (%s); skipped\n", static_cast<unsigned>(e.number), e.problem.c_str());
       continue;
     }
-    uint32_t by = journal_undone_by(entries, e.number);
-    std::string state = by ? "undone by " + std::to_string(by) : "";
+    read_menu_items(e);
+    std::string state = undo_state(listing, e);
     if (e.run.undoes) state += std::string(state.empty() ? "" : ", ") + "undoes " + std::to_string(e.run.undoes);
-    size_t files = files_written(e);
-    print_at_cursor("%4u  %s  %5lu file%s  %-22s  in ", static_cast<unsigned>(e.number),
-                    shown_time(e.run.time).c_str(), static_cast<unsigned long>(files), files == 1 ? " " : "s", state.c_str());
+    std::string stopped = entry_state(e, listing.summaries[k]);
+    if (!stopped.empty()) state += std::string(state.empty() ? "" : ", ") + stopped;
+    uint32_t files = listing.summaries[k].files;
+    print_at_cursor("%4u  %s  %7lu file%s  %-22s  in ", static_cast<unsigned>(e.number),
+                    shown_time(e.run.time).c_str(), static_cast<unsigned long>(files), files == 1 ? " " : "s",
+                    state.c_str());
     show_run(e);
     print_at_cursor("\n");
   }
@@ -106,9 +160,10 @@ const char* put_back_text(put_back_result result, bool dry) {
     case put_back_result::removed: return dry ? "would be removed (the run made it)" : "removed (the run made it)";
     case put_back_result::already_before: return "already as before the run";
     case put_back_result::changed_since: return "changed since run %u; left alone";
+    case put_back_result::replaced_since: return "replaced since run %u; left alone";
     case put_back_result::failed: break;
   }
-  return "FAILED: not put back";
+  return dry ? "would fail: it cannot be written" : "FAILED: not put back";
 }
 
 struct undo_tally {
@@ -123,13 +178,15 @@ void show_put_back(const put_back_outcome& outcome) {
   std::string text = put_back_text(outcome.result, tally.dry);
   size_t at = text.find("%u");
   if (at != std::string::npos) text.replace(at, 2, std::to_string(tally.number));
+  if (outcome.result == put_back_result::failed && !tally.dry && outcome.reason && outcome.reason[0])
+    text += std::string(" (") + outcome.reason + ")";
   print_at_cursor("                             %s ", kind);
   put_name(outcome.path, std::strlen(outcome.path));
   print_at_cursor(" %s\n", text.c_str());
   present_console();
-  if (outcome.result == put_back_result::changed_since || outcome.result == put_back_result::failed)
+  if (outcome.result == put_back_result::changed_since || outcome.result == put_back_result::replaced_since ||
+      outcome.result == put_back_result::failed)
     tally.all_back = false;
-  if (ending_signal_arrived()) end_program(1);
 }
 
 [[noreturn]] void no_such_run(const char* text) {
@@ -137,46 +194,67 @@ void show_put_back(const put_back_outcome& outcome) {
   end_program(2);
 }
 
+const journal_entry* chosen_entry = nullptr;
+
+// The line that begins an undo, once its entry checks out whole. The run's
+// directory is named where it is not this one: the paths below are the
+// run's.
+void show_undo_head() {
+  print_at_cursor("\nUndo of run %u: ", static_cast<unsigned>(chosen_entry->number));
+  show_name(shown_command(chosen_entry->run.command) + menu_items(*chosen_entry));
+  std::string here;
+  if (!current_directory(here) || here != chosen_entry->run.directory) {
+    print_at_cursor(", in ");
+    show_name(chosen_entry->run.directory);
+  }
+  print_at_cursor("\n");
+}
+
 [[noreturn]] void run_undo(const char* number_text) {
   uint32_t wanted = 0;
   if (number_text) {
     size_t n = std::strlen(number_text);
-    if (n == 0 || n > 8 || std::strspn(number_text, "0123456789") != n)
+    if (n == 0 || n > 10 || std::strspn(number_text, "0123456789") != n || std::stoull(number_text) > UINT32_MAX)
       no_such_run("--undo takes the number of a run as --history shows it.");
     wanted = static_cast<uint32_t>(std::stoul(number_text));
     if (wanted == 0) no_such_run("--undo takes the number of a run as --history shows it.");
   }
-  std::vector<journal_entry> entries = all_entries();
-  const journal_entry* chosen = nullptr;
-  for (const journal_entry& e : entries) {
+  journal_listing listing = all_heads();
+  tally.dry = program.dry_run;
+  for (size_t k = 0; k < listing.entries.size(); ++k) {
+    journal_entry& e = listing.entries[k];
     if (wanted && e.number != wanted) continue;
-    if (e.check != journal_entry_check::whole) {
-      print_at_cursor("Run %u does not check out (%s); skipped.\n", static_cast<unsigned>(e.number), e.problem.c_str());
+    if (e.check == journal_entry_check::whole && listing.summaries[k].running) {
+      print_at_cursor("Run %u is still running (process %u); left alone.\n", static_cast<unsigned>(e.number),
+                      static_cast<unsigned>(e.head.process));
+      end_program(2);
+    }
+    std::string problem = e.problem;
+    undo_end end = undo_end::damaged;
+    if (e.check == journal_entry_check::whole) {
+      read_menu_items(e);
+      tally.number = e.number;
+      chosen_entry = &e;
+      end = undo_journal_entry(e.number, show_undo_head, show_put_back,
+                               program.dry_run ? put_back_writes::withheld : put_back_writes::made, problem);
+    }
+    if (end == undo_end::damaged) {
+      // Nothing was written from it: the whole entry is checked first.
+      print_at_cursor("Run %u does not check out (%s); skipped.\n", static_cast<unsigned>(e.number), problem.c_str());
       if (wanted) end_program(2);
       continue;
     }
-    chosen = &e;
-    break;
+    if (e.has_head && e.head.unrecorded > 0) {
+      print_at_cursor("%s file%s of this run %s not recorded and cannot be put back.\n",
+                      with_thousands(e.head.unrecorded).c_str(), e.head.unrecorded == 1 ? "" : "s",
+                      e.head.unrecorded == 1 ? "was" : "were");
+      tally.all_back = false;
+    }
+    end_program(end == undo_end::done && tally.all_back ? 0 : 1);
   }
-  if (!chosen) {
-    if (wanted) print_at_cursor("There is no run %u in the journal.\n", static_cast<unsigned>(wanted));
-    else print_at_cursor("No run is recorded in the journal.\n");
-    end_program(2);
-  }
-  tally.number = chosen->number;
-  tally.dry = program.dry_run;
-  // The run's directory is named where it is not this one: the paths
-  // below are the run's.
-  print_at_cursor("\nUndo of run %u: ", static_cast<unsigned>(chosen->number));
-  show_name(shown_command(chosen->run.command) + menu_items(*chosen));
-  std::string here;
-  if (!current_directory(here) || here != chosen->run.directory) {
-    print_at_cursor(", in ");
-    show_name(chosen->run.directory);
-  }
-  print_at_cursor("\n");
-  undo_journal_entry(*chosen, show_put_back, program.dry_run ? put_back_writes::withheld : put_back_writes::made);
-  end_program(tally.all_back ? 0 : 1);
+  if (wanted) print_at_cursor("There is no run %u in the journal.\n", static_cast<unsigned>(wanted));
+  else print_at_cursor("No run is recorded in the journal.\n");
+  end_program(2);
 }
 
 }  // namespace

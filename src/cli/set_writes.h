@@ -1,13 +1,9 @@
-// The writes of a scripted edit (--set, --set-from), in blocks as the batch
-// run makes them: the outcomes of a block of files are gathered, each file
-// read and set and, when it is to be written, left open; the block's
-// records go into the undo journal with one write and one flush; then each
-// file is written whole and its outcome told, in order. The blocks start at
-// one file, so that the first line comes at once, and double up to 256;
-// a block is written early when no handle is left for the next file's open.
-// A template ends its block at once (its save replaces the file by name,
-// and a later name must find what it leaves); a dry run writes nothing, so
-// its outcomes are told as they come.
+// The writes of a scripted edit (--set, --set-from), through the journalled
+// write path (journalled_writes.h) as the batch run's: each file read and
+// set and, when it is to be written, left open, its outcome told once the
+// write path has written it, in order. A template ends its block at once
+// (its save replaces the file by name, and a later name must find what it
+// leaves); a dry run writes nothing, so its outcomes are told as they come.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +12,7 @@
 
 #include "cli/file_setting.h"
 #include "core/file_platform.h"
+#include "core/journalled_writes.h"
 #include "core/program_state.h"
 
 // A file's write to come.
@@ -30,19 +27,19 @@ struct set_write {
 // Starts the run's blocks; report tells each file's outcome, in order.
 void begin_set_writes(std::function<void(const file_set&)> report);
 
-// Before the file opened as path (identity) is read: when the block holds
-// a write to that same file (the same path, without regard to case, where
-// an identity is not known), the block is written first, so that the file
-// is read as that write leaves it.
-void write_block_holding(const file_identity& identity, const char* path);
+// (Before a file is read, write_block_holding of journalled_writes.h
+// writes the block first when it holds a write to that same file.)
 
 // Adds a file's outcome to the block, with its write when write.f is open;
 // an outcome without a write and nothing before it waiting is told at once.
 // A full block is written. A mode file is written with one positioned write
 // of its 518 bytes, as the batch run writes a target, a template replaced
 // whole by its 618 bytes, as its saves are made; a write or close that fails
-// makes the outcome failed, "not written completely".
+// makes the outcome failed, "not written completely", with the system's
+// reason.
 void add_set_outcome(file_set set, const set_write& write);
 
 // Writes and tells what the block still holds.
 void write_set_block();
+// Whether an ending signal stopped the writes.
+bool set_writes_stopped();

@@ -5,6 +5,7 @@
 #include "cli/option_scan.h"
 #include "cli/startup_stages.h"
 #include "core/journal.h"
+#include "core/lock_waits.h"
 #include "core/program_state.h"
 #include "core/slot_text.h"
 #include "ui/ending_signals.h"
@@ -13,6 +14,8 @@
 int run_korvalen(int argc, char** argv) {
   program.dry_run = names_argument(argc, argv, "--dry-run");
   journal_set_problem_report(report_journal_problem);
+  set_lock_wait_report(report_journal_problem);
+  set_stop_check(ending_signal_arrived);
   journal_describe_run(argc, argv);
   if (program.dry_run || names_argument(argc, argv, "--no-undo")) journal_turn_off();
   run_looking_command(argc, argv);

@@ -29,6 +29,7 @@ struct clone_outcome {
   // Which file it was, when the write was withheld: the same file may be
   // reached again under another entry or name.
   file_identity identity;
+  const char* reason;  // why a write failed, in the system's words; empty otherwise
 };
 
 using clone_report = void (*)(const clone_outcome& outcome);
@@ -37,5 +38,6 @@ enum class clone_writes { made, withheld };
 
 // Clones into every match of entry, in directory order, and reports each
 // one as it is finished. With clone_writes::withheld every target is opened,
-// read and merged as for a real run, but nothing is written.
-void clone_into_pattern(const char* entry, clone_report report, clone_writes writes = clone_writes::made);
+// read and merged as for a real run, but nothing is written. False when an
+// ending signal stopped the writes (the run is to end).
+bool clone_into_pattern(const char* entry, clone_report report, clone_writes writes = clone_writes::made);

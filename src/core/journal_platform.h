@@ -31,24 +31,38 @@ void unlock_journal(journal_handle lock);
 // Creates path, which must not exist yet, for this run's entry; it stays
 // held while open, so that another run's pruning leaves it alone.
 journal_handle create_journal_file(const std::string& path, std::string& reason);
-// Appends n bytes with one write (as many as it takes where the system
+// Writes n bytes at offset (in as many writes as it takes where the system
 // writes less).
-bool append_to_journal(journal_handle h, const void* data, size_t n, std::string& reason);
-// Makes what was appended reach the disk (fdatasync, FlushFileBuffers).
+bool write_journal_at(journal_handle h, uint64_t offset, const void* data, size_t n, std::string& reason);
+// Makes what was written reach the disk (fdatasync, FlushFileBuffers); a
+// flush that fails, or that the file system refuses, is false.
 bool flush_journal(journal_handle h, std::string& reason);
+// Makes the directory's entries reach the disk: a new entry's file, and the
+// removal of pruned ones.
+bool flush_journal_directory(const std::string& dir, std::string& reason);
 void close_journal_file(journal_handle h);
+
+// An entry opened for reading in pieces; -1 with the reason when it cannot
+// be, or is not the user's alone.
+journal_handle open_journal_entry(const std::string& path, std::string& reason);
+// n bytes at offset; got < n only at the end of the file, and a read that
+// fails is false with the reason.
+bool read_journal_at(journal_handle h, uint64_t offset, void* data, size_t n, size_t& got, std::string& reason);
+uint64_t journal_file_size(journal_handle h);
+
+// Whether a running program holds the entry (its run is still going on).
+bool journal_file_held(const std::string& path);
+
+// This process's number, as the system shows it.
+uint32_t journal_process_id();
 
 struct journal_listed_file {
   std::string name;
   uint64_t size;
 };
-// The ordinary files of dir; empty when it cannot be read, and then, where
-// it stands but cannot be read (not a directory, not this user's), the
-// reason in unreadable when that is given.
-std::vector<journal_listed_file> list_journal_files(const std::string& dir, std::string* unreadable = nullptr);
-
-// The whole of path when it is at most limit bytes; false otherwise.
-bool read_journal_file(const std::string& path, uint64_t limit, std::vector<uint8_t>& data, std::string& reason);
+// The ordinary files of dir (none where it does not exist yet); false with
+// the reason where it stands but cannot be read.
+bool list_journal_files(const std::string& dir, std::vector<journal_listed_file>& files, std::string& reason);
 
 // Removes an entry's file unless a running program holds it; false when it
 // stays.

@@ -70,7 +70,7 @@ void unlock_journal(journal_handle lock) {
 }
 
 journal_handle create_journal_file(const std::string& path, std::string& reason) {
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND, 0600);
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     reason = system_reason("cannot make " + path);
     return -1;
@@ -80,10 +80,10 @@ journal_handle create_journal_file(const std::string& path, std::string& reason)
   return fd;
 }
 
-bool append_to_journal(journal_handle h, const void* data, size_t n, std::string& reason) {
+bool write_journal_at(journal_handle h, uint64_t offset, const void* data, size_t n, std::string& reason) {
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
-    ssize_t w = ::write(static_cast<int>(h), p, n);
+    ssize_t w = ::pwrite(static_cast<int>(h), p, n, static_cast<off_t>(offset));
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
       if (w == 0) errno = ENOSPC;
@@ -92,61 +92,98 @@ bool append_to_journal(journal_handle h, const void* data, size_t n, std::string
     }
     p += w;
     n -= static_cast<size_t>(w);
+    offset += static_cast<uint64_t>(w);
   }
   return true;
 }
 
 bool flush_journal(journal_handle h, std::string& reason) {
-  if (fdatasync(static_cast<int>(h)) == 0 || errno == EINVAL) return true;
-  reason = system_reason("cannot flush the journal");
+  if (fdatasync(static_cast<int>(h)) == 0) return true;
+  reason = errno == EINVAL ? std::string("its file system cannot flush files to the disk")
+                           : system_reason("cannot flush the journal");
   return false;
+}
+
+bool flush_journal_directory(const std::string& dir, std::string& reason) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = system_reason("cannot open " + dir);
+    return false;
+  }
+  bool flushed = fsync(fd) == 0;
+  if (!flushed)
+    reason = errno == EINVAL ? "the file system of " + dir + " cannot flush files to the disk"
+                             : system_reason("cannot flush " + dir);
+  ::close(fd);
+  return flushed;
 }
 
 void close_journal_file(journal_handle h) {
   if (h >= 0) ::close(static_cast<int>(h));
 }
 
-std::vector<journal_listed_file> list_journal_files(const std::string& dir, std::string* unreadable) {
-  std::vector<journal_listed_file> files;
+bool list_journal_files(const std::string& dir, std::vector<journal_listed_file>& files, std::string& reason) {
+  files.clear();
   DIR* d = opendir(dir.c_str());
   if (!d) {
-    if (unreadable && errno != ENOENT) *unreadable = system_reason("cannot read " + dir);
-    return files;
+    if (errno == ENOENT) return true;
+    reason = system_reason("cannot read " + dir);
+    return false;
   }
+  errno = 0;
   while (dirent* e = readdir(d)) {
     struct stat st;
     if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
     files.push_back({e->d_name, static_cast<uint64_t>(st.st_size)});
+    errno = 0;
   }
+  bool read = errno == 0;
+  if (!read) reason = system_reason("cannot read " + dir);
   closedir(d);
-  return files;
+  return read;
 }
 
-bool read_journal_file(const std::string& path, uint64_t limit, std::vector<uint8_t>& data, std::string& reason) {
+journal_handle open_journal_entry(const std::string& path, std::string& reason) {
   int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     reason = system_reason("cannot read " + path);
     if (fd >= 0) ::close(fd);
-    return false;
+    return -1;
   }
-  if (static_cast<uint64_t>(st.st_size) > limit) {
-    reason = path + " is too large";
-    ::close(fd);
-    return false;
-  }
-  data.resize(static_cast<size_t>(st.st_size));
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t r = ::read(fd, data.data() + done, data.size() - done);
+  return fd;
+}
+
+bool read_journal_at(journal_handle h, uint64_t offset, void* data, size_t n, size_t& got, std::string& reason) {
+  got = 0;
+  char* p = static_cast<char*>(data);
+  while (got < n) {
+    ssize_t r = ::pread(static_cast<int>(h), p + got, n - got, static_cast<off_t>(offset + got));
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    done += static_cast<size_t>(r);
+    if (r < 0) {
+      reason = system_reason("cannot read the journal");
+      return false;
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
   }
-  data.resize(done);
-  ::close(fd);
   return true;
 }
+
+uint64_t journal_file_size(journal_handle h) {
+  struct stat st;
+  return fstat(static_cast<int>(h), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+bool journal_file_held(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
+uint32_t journal_process_id() { return static_cast<uint32_t>(getpid()); }
 
 bool remove_journal_file(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

@@ -1,33 +1,70 @@
-// The journal's directory: entry names, the pruning policy, the reading of
-// every entry.
+// The journal's directory: entry names, the pruning policy, the heads of
+// every entry, and the reader that takes an entry one record at a time.
 #include "core/journal_store.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-
-#include "core/journal_platform.h"
+#include <unordered_set>
 
 namespace {
 
 constexpr size_t number_digits = 8;
+constexpr size_t buffer_size = 1 << 20;
+// A torn write is at most one block's records: more bytes than this after
+// a record that does not check out are damage.
+constexpr uint64_t torn_limit = 8 << 20;
+
+std::string entry_path(const std::string& dir, uint32_t number) {
+  return journal_path(dir, journal_entry_name(number).c_str());
+}
+
+// Makes the bytes from offset on, n of them (fewer at the end of the
+// file), stand in the reader's buffer; false on a read error.
+bool fill(journal_reader& r, uint64_t offset, size_t n, std::string& reason) {
+  if (offset >= r.buffer_at && offset + n <= r.buffer_at + r.buffer.size()) return true;
+  size_t want = std::max(n, buffer_size);
+  if (offset + want > r.size) want = static_cast<size_t>(r.size - std::min(offset, r.size));
+  r.buffer.resize(want);
+  size_t got = 0;
+  if (!read_journal_at(r.h, offset, r.buffer.data(), want, got, reason)) return false;
+  r.buffer.resize(got);
+  r.buffer_at = offset;
+  return true;
+}
+
+// The files an entry's records say its run wrote, each path once, where
+// the head cannot tell it.
+uint32_t files_by_records(uint32_t number) {
+  journal_entry e = read_whole_entry(number);
+  std::unordered_set<std::string> paths;
+  bool outcomes = false;
+  for (const journal_file_record& f : e.files) outcomes = outcomes || f.written != journal_written::unknown;
+  for (const journal_file_record& f : e.files)
+    if (!outcomes || f.written == journal_written::written) paths.insert(f.path);
+  return static_cast<uint32_t>(paths.size());
+}
 
 }  // namespace
 
 std::string journal_entry_name(uint32_t number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "run-%08u", static_cast<unsigned>(number));
-  return name;
+  char digits[16];
+  int n = std::snprintf(digits, sizeof digits, "%08u", static_cast<unsigned>(number));
+  std::string name = "run-";
+  name.append(static_cast<size_t>(n) - number_digits, '~');
+  return name + digits;
 }
 
 uint32_t journal_entry_number(const char* name) {
-  if (std::strncmp(name, "run-", 4) != 0 || std::strlen(name) != 4 + number_digits) return 0;
-  uint32_t number = 0;
-  for (size_t k = 4; k < 4 + number_digits; ++k) {
-    if (name[k] < '0' || name[k] > '9') return 0;
-    number = number * 10 + static_cast<uint32_t>(name[k] - '0');
-  }
-  return number;
+  if (std::strncmp(name, "run-", 4) != 0) return 0;
+  size_t tildes = std::strspn(name + 4, "~");
+  const char* digits = name + 4 + tildes;
+  size_t n = std::strlen(digits);
+  if (n != number_digits + tildes || std::strspn(digits, "0123456789") != n || n > 10) return 0;
+  if (tildes > 0 && digits[0] == '0') return 0;
+  uint64_t number = 0;
+  for (size_t k = 0; k < n; ++k) number = number * 10 + static_cast<uint64_t>(digits[k] - '0');
+  return number > UINT32_MAX ? 0 : static_cast<uint32_t>(number);
 }
 
 std::vector<uint32_t> journal_runs_to_drop(std::vector<journal_run_file> runs, size_t room, uint64_t growth,
@@ -49,42 +86,156 @@ std::vector<uint32_t> journal_runs_to_drop(std::vector<journal_run_file> runs, s
   return drop;
 }
 
-bool read_journal(std::vector<journal_entry>& entries, std::string& reason) {
-  entries.clear();
+bool open_journal_reader(uint32_t number, journal_reader& reader, std::string& reason) {
   std::string dir;
   if (!journal_directory(dir, false, reason)) return false;
-  std::vector<uint32_t> numbers;
-  std::string unreadable;
-  for (const journal_listed_file& f : list_journal_files(dir, &unreadable))
-    if (uint32_t number = journal_entry_number(f.name.c_str())) numbers.push_back(number);
-  if (!unreadable.empty()) {
-    reason = unreadable;
-    return false;
+  reader = journal_reader{};
+  reader.h = open_journal_entry(entry_path(dir, number), reason);
+  if (reader.h == -1) return false;
+  reader.size = journal_file_size(reader.h);
+  return true;
+}
+
+void close_journal_reader(journal_reader& reader) {
+  close_journal_file(reader.h);
+  reader.h = -1;
+  reader.buffer.clear();
+  reader.buffer.shrink_to_fit();
+}
+
+bool journal_record_at_offset(journal_reader& r, uint64_t offset, journal_record_view& view, std::string& reason) {
+  if (!fill(r, offset, journal_frame_head, reason)) return false;
+  size_t in = static_cast<size_t>(offset - r.buffer_at);
+  if (r.buffer.size() - in < journal_frame_head) return false;
+  size_t size = journal_record_size(r.buffer.data() + in);
+  if (size == 0) return false;
+  if (!fill(r, offset, size, reason)) return false;
+  in = static_cast<size_t>(offset - r.buffer_at);
+  return journal_record_at(r.buffer.data(), r.buffer.size(), in, view) && view.size == size;
+}
+
+journal_step next_journal_record(journal_reader& r, journal_record_view& view, uint64_t& offset, std::string& reason) {
+  if (r.at >= r.size) return journal_step::end;
+  offset = r.at;
+  reason.clear();
+  if (journal_record_at_offset(r, offset, view, reason)) {
+    r.at += view.size;
+    return journal_step::record;
   }
+  if (!reason.empty()) return journal_step::failed;
+  // No whole record here: the end of a write cut short, or damage.
+  uint64_t left = r.size - offset;
+  if (left > torn_limit) return journal_step::damaged;
+  if (!fill(r, offset, static_cast<size_t>(left), reason)) return journal_step::failed;
+  size_t in = static_cast<size_t>(offset - r.buffer_at);
+  r.at = r.size;
+  return journal_torn_at(r.buffer.data() + in, r.buffer.size() - in, 0) ? journal_step::end : journal_step::damaged;
+}
+
+journal_entry read_whole_entry(uint32_t number) {
+  journal_entry entry;
+  entry.number = number;
+  journal_reader reader;
+  std::string reason;
+  if (!open_journal_reader(number, reader, reason)) {
+    entry.check = journal_entry_check::damaged;
+    entry.problem = reason;
+    return entry;
+  }
+  journal_recipe recipe;
+  journal_record_view view;
+  uint64_t offset;
+  for (;;) {
+    journal_step step = next_journal_record(reader, view, offset, reason);
+    if (step == journal_step::end) break;
+    if (step != journal_step::record) {
+      entry.check = journal_entry_check::damaged;
+      entry.problem = step == journal_step::failed ? reason : "a record does not check out";
+      break;
+    }
+    journal_record_result result = read_journal_record(view, entry, recipe, true);
+    if (result == journal_record_result::newer) break;
+    if (result == journal_record_result::bad) {
+      entry.check = journal_entry_check::damaged;
+      entry.problem = entry.run.command.empty() ? "it does not begin with its run" : "a record does not check out";
+      break;
+    }
+    if (!entry.files.empty() && !journal_record_is_sound(entry.files.back())) {
+      entry.check = journal_entry_check::damaged;
+      entry.problem = "a record names a write that Korvalen does not make";
+      break;
+    }
+  }
+  close_journal_reader(reader);
+  if (entry.check == journal_entry_check::whole && entry.run.command.empty()) {
+    entry.check = journal_entry_check::damaged;
+    entry.problem = "it holds no run";
+  }
+  entry.number = number;
+  return entry;
+}
+
+bool read_journal_heads(std::vector<journal_entry>& entries, std::vector<journal_summary>& summaries,
+                        std::string& reason) {
+  entries.clear();
+  summaries.clear();
+  std::string dir;
+  if (!journal_directory(dir, false, reason)) return false;
+  std::vector<journal_listed_file> files;
+  if (!list_journal_files(dir, files, reason)) return false;
+  std::vector<uint32_t> numbers;
+  for (const journal_listed_file& f : files)
+    if (uint32_t number = journal_entry_number(f.name.c_str())) numbers.push_back(number);
   std::sort(numbers.rbegin(), numbers.rend());
   for (uint32_t number : numbers) {
-    std::vector<uint8_t> data;
-    std::string problem;
     journal_entry entry;
-    if (read_journal_file(journal_path(dir, journal_entry_name(number).c_str()), 4 * journal_size_limit, data, problem)) {
-      entry = read_journal_entry(data.data(), data.size());
-    } else {
+    entry.number = number;
+    journal_summary summary;
+    journal_reader reader;
+    std::string problem;
+    if (!open_journal_reader(number, reader, problem)) {
       entry.check = journal_entry_check::damaged;
       entry.problem = problem;
+    } else {
+      journal_recipe recipe;
+      journal_record_view view;
+      uint64_t offset;
+      while (entry.run.command.empty() && entry.check == journal_entry_check::whole) {
+        journal_step step = next_journal_record(reader, view, offset, problem);
+        if (step != journal_step::record) {
+          entry.check = journal_entry_check::damaged;
+          entry.problem = step == journal_step::failed ? problem
+                          : step == journal_step::end ? "it holds no run"
+                                                      : "a record does not check out";
+          break;
+        }
+        journal_record_result result = read_journal_record(view, entry, recipe, false);
+        if (result == journal_record_result::newer) break;
+        if (result == journal_record_result::bad) {
+          entry.check = journal_entry_check::damaged;
+          entry.problem = "it does not begin with its run";
+        }
+      }
+      close_journal_reader(reader);
+      summary.running = journal_file_held(entry_path(dir, number));
+      summary.files = entry.head.written + entry.head.unrecorded;
+      bool head_tells = entry.has_head && entry.head.state != journal_state::open;
+      if (entry.check == journal_entry_check::whole && !head_tells) summary.files = files_by_records(number);
     }
-    entry.number = number;
     entries.push_back(std::move(entry));
+    summaries.push_back(summary);
   }
   return true;
 }
 
-uint32_t journal_undone_by(const std::vector<journal_entry>& entries, uint32_t number) {
-  // Newest first: a run is undone by the newest run that undoes it and is
+std::vector<uint32_t> journal_undone_by(const std::vector<journal_entry>& entries, uint32_t number) {
+  // Newest first: a run is undone by each newer run that undoes it and is
   // not itself undone.
+  std::vector<uint32_t> by;
   for (const journal_entry& e : entries) {
     if (e.number <= number) break;
-    if (e.check == journal_entry_check::whole && e.run.undoes == number && journal_undone_by(entries, e.number) == 0)
-      return e.number;
+    if (e.check == journal_entry_check::whole && e.run.undoes == number && journal_undone_by(entries, e.number).empty())
+      by.insert(by.begin(), e.number);
   }
-  return 0;
+  return by;
 }

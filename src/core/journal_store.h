@@ -1,8 +1,10 @@
 // The journal's directory as a whole: one file per entry, named by the
-// run's number (run-00000012), numbers counting up and never reused while
-// a newer entry stands; the policy that keeps the newest 20 runs and at
-// most 64 MB, dropping older runs whole, oldest first; and the reading of
-// every entry for --history and --undo.
+// run's number (run-00000012; past eight digits one ~ more for each digit,
+// run-~123456789, so that names still sort as numbers do), numbers
+// counting up from the newest of a listing that succeeded; the policy that
+// keeps the newest 20 runs and at most 64 MB, dropping older runs whole,
+// oldest first; the heads of every entry for --history; and an entry read
+// record by record, never whole, for --history --json and --undo.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "core/journal_format.h"
+#include "core/journal_platform.h"
 
 constexpr size_t journal_kept_runs = 20;
 constexpr uint64_t journal_size_limit = uint64_t{64} << 20;
@@ -30,10 +33,46 @@ struct journal_run_file {
 std::vector<uint32_t> journal_runs_to_drop(std::vector<journal_run_file> runs, size_t room, uint64_t growth,
                                            uint32_t keep);
 
-// Every entry of the journal, newest first. True with none when there is
-// no journal yet; false with the reason when it cannot be read.
-bool read_journal(std::vector<journal_entry>& entries, std::string& reason);
+// What --history tells of an entry beyond its head: whether its run is
+// still going on, and, where the head does not tell it (an entry of the
+// first format, a run that ended without a word), the files it wrote as
+// its records tell them.
+struct journal_summary {
+  bool running = false;
+  uint32_t files = 0;  // the files it wrote (each path once)
+};
 
-// The newer run that undid run number and is not itself undone; 0 when
-// none did.
-uint32_t journal_undone_by(const std::vector<journal_entry>& entries, uint32_t number);
+// Every entry of the journal, newest first, each with its head and run
+// record alone (files empty). True with none when there is no journal
+// yet; false with the reason when it cannot be read.
+bool read_journal_heads(std::vector<journal_entry>& entries, std::vector<journal_summary>& summaries,
+                        std::string& reason);
+
+// An entry read one record at a time, with a bounded buffer.
+struct journal_reader {
+  journal_handle h = -1;
+  uint64_t size = 0, at = 0;
+  std::vector<uint8_t> buffer;
+  uint64_t buffer_at = 0;  // the file's offset of buffer[0]
+};
+
+bool open_journal_reader(uint32_t number, journal_reader& reader, std::string& reason);
+void close_journal_reader(journal_reader& reader);
+
+enum class journal_step {
+  record,   // view holds the record that starts at offset
+  end,      // no more records (a torn last one is left out)
+  damaged,  // what follows is no record and no torn write
+  failed,   // the entry could not be read (reason)
+};
+journal_step next_journal_record(journal_reader& reader, journal_record_view& view, uint64_t& offset,
+                                 std::string& reason);
+// The record at offset (read before); false when it is not there whole.
+bool journal_record_at_offset(journal_reader& reader, uint64_t offset, journal_record_view& view, std::string& reason);
+
+// A whole entry with its files, read record by record; the check and the
+// problem say what stopped it (a read error is damage with its reason).
+journal_entry read_whole_entry(uint32_t number);
+
+// The runs that undid run number, each not itself undone, oldest first.
+std::vector<uint32_t> journal_undone_by(const std::vector<journal_entry>& entries, uint32_t number);

@@ -1,175 +1,300 @@
-// The undo: a run's records folded into one per path (its bytes before the
-// run's first write and after its last), taken newest first in blocks, each
-// block's files read and judged, their records committed to this run's
-// entry, then written one by one.
+// The undo: a first pass over the entry's records notes, for each path,
+// where its first record (its bytes before the run) and its last written
+// one (its bytes after) stand; a second pass takes the paths newest first,
+// reads those two records, judges the file as it is now and hands each
+// write to the journalled write path.
 #include "core/journal_undo.h"
 
 #include <algorithm>
 #include <map>
-#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/directory_listing.h"
 #include "core/file_platform.h"
 #include "core/journal.h"
 #include "core/journal_platform.h"
+#include "core/journal_store.h"
+#include "core/journalled_writes.h"
 
 namespace {
 
-constexpr size_t block_limit = 64;
+constexpr uint32_t none = UINT32_MAX;
 
-struct undo_file {
-  const char* recorded;  // the path as the run recorded it
-  std::string path;      // the path to open now
-  journal_put_back how;
-  bool existed_before, exists_after;
-  const std::vector<uint8_t>* before;
-  const std::vector<uint8_t>* after;
-  put_back_result result = put_back_result::changed_since;
-  file_ref f = -1;  // a mode file held open for its write
+struct record_ref {
+  uint64_t offset;
+  uint64_t recipe;  // the offset of the clone recipe before it; 0 for none
+  uint32_t file;    // which path
+  journal_written written;
 };
 
-const uint8_t* image_or_null(bool exists, const std::vector<uint8_t>& image) {
-  static const uint8_t empty_file = 0;
-  if (!exists) return nullptr;
-  return image.empty() ? &empty_file : image.data();
+struct undo_path {
+  std::string recorded;
+  uint32_t first = none, last = none;  // refs: the first record, the last one written (or not known to be unwritten)
+};
+
+struct undo_plan {
+  journal_entry entry;  // head and run alone
+  std::vector<record_ref> refs;
+  std::vector<undo_path> paths;
+};
+
+// The newest record of path file, from ref at on down, that may have been
+// written.
+uint32_t last_maybe_written(const undo_plan& plan, uint32_t file, uint32_t at) {
+  for (uint32_t k = at + 1; k-- > 0;)
+    if (plan.refs[k].file == file && plan.refs[k].written != journal_written::not_written) return k;
+  return none;
 }
 
-// One per path, the newest first: the bytes before the run's first write of
-// it and after its last.
-std::vector<undo_file> files_to_put_back(const journal_entry& entry) {
-  std::vector<undo_file> files;
-  std::map<std::string, size_t> seen;
-  // Paths under the run's directory are opened as recorded from there.
-  std::string here;
-  current_directory(here);
-  for (size_t k = entry.files.size(); k-- > 0;) {
-    const journal_file_record& r = entry.files[k];
-    auto at = seen.find(r.path);
-    if (at == seen.end()) {
-      std::string path = path_is_whole(r.path.c_str()) || entry.run.directory == here
-                             ? r.path
-                             : journal_path(entry.run.directory, r.path.c_str());
-      seen[r.path] = files.size();
-      files.push_back({r.path.c_str(), path, r.how, r.existed_before, r.exists_after, &r.before, &r.after});
-    } else {
-      files[at->second].existed_before = r.existed_before;
-      files[at->second].before = &r.before;
+// The first pass. False, with the problem, for an entry that cannot be read
+// whole or names a write that Korvalen does not make.
+bool plan_undo(uint32_t number, undo_plan& plan, std::string& problem) {
+  journal_reader reader;
+  if (!open_journal_reader(number, reader, problem)) return false;
+  std::unordered_map<std::string, uint32_t> index;
+  journal_recipe recipe;
+  uint64_t recipe_at = 0;
+  journal_record_view view;
+  uint64_t offset;
+  bool ok = true;
+  for (;;) {
+    journal_step step = next_journal_record(reader, view, offset, problem);
+    if (step == journal_step::end) break;
+    if (step != journal_step::record) {
+      if (step == journal_step::damaged) problem = "a record does not check out";
+      ok = false;
+      break;
+    }
+    journal_record_result result = read_journal_record(view, plan.entry, recipe, false);
+    if (result != journal_record_result::ok) {
+      problem = result == journal_record_result::newer ? "written by a newer Korvalen" : "a record does not check out";
+      ok = false;
+      break;
+    }
+    if (view.kind == 'M') recipe_at = offset;
+    if (view.kind == 'F') {
+      const journal_file_record& f = plan.entry.last_file;
+      if (!journal_record_is_sound(f)) {
+        problem = "a record names a write that Korvalen does not make";
+        ok = false;
+        break;
+      }
+      auto [at, added] = index.try_emplace(f.path, static_cast<uint32_t>(plan.paths.size()));
+      if (added) plan.paths.push_back({f.path});
+      uint32_t ref = static_cast<uint32_t>(plan.refs.size());
+      plan.refs.push_back({offset, recipe_at, at->second, journal_written::unknown});
+      undo_path& p = plan.paths[at->second];
+      if (p.first == none) p.first = ref;
+      p.last = ref;
+    }
+    if (view.kind == 'O') {
+      const journal_entry& e = plan.entry;
+      for (size_t k = 0; k < e.outcome_written.size(); ++k) {
+        record_ref& r = plan.refs[e.outcome_first + k];
+        r.written = e.outcome_written[k];
+        undo_path& p = plan.paths[r.file];
+        if (p.last == e.outcome_first + k && r.written == journal_written::not_written)
+          p.last = last_maybe_written(plan, r.file, p.last);
+      }
     }
   }
-  return files;
+  close_journal_reader(reader);
+  if (ok && plan.entry.run.command.empty()) {
+    problem = "it holds no run";
+    ok = false;
+  }
+  return ok;
 }
 
-// The whole of an ordinary file; false when there is none or it cannot be
-// read.
-bool read_current(const char* path, std::vector<uint8_t>& bytes) {
-  file_ref f = open_for_reading(path);
+// A file record read again at its offset, its clone recipe with it.
+bool record_at(journal_reader& reader, const undo_plan& plan, const record_ref& ref, journal_file_record& out,
+               std::string& problem) {
+  journal_entry scratch;
+  scratch.has_head = plan.entry.has_head;
+  scratch.run.command = {"korvalen"};
+  journal_recipe recipe;
+  journal_record_view view;
+  if (ref.recipe != 0) {
+    if (!journal_record_at_offset(reader, ref.recipe, view, problem) ||
+        read_journal_record(view, scratch, recipe, false) != journal_record_result::ok)
+      return false;
+  }
+  if (!journal_record_at_offset(reader, ref.offset, view, problem) ||
+      read_journal_record(view, scratch, recipe, false) != journal_record_result::ok || view.kind != 'F')
+    return false;
+  out = std::move(scratch.last_file);
+  return true;
+}
+
+// What a file is now and what is to be done with it.
+struct judged_file {
+  put_back_result result = put_back_result::changed_since;
+  file_ref f = -1;  // a mode file held open for its write
+  file_identity identity{};
+  std::vector<uint8_t> now;
+};
+
+bool same_identity(const journal_identity& recorded, const file_identity& now) {
+  return !recorded.known || !now.known || (recorded.volume == now.volume && recorded.index == now.index);
+}
+
+// Whether each sector of now holds either the bytes after or the bytes
+// before: a write of the run's (or of this undo's) cut short.
+bool torn_between(const journal_file_record& before, const journal_file_record& after, const std::vector<uint8_t>& now) {
+  if (now.size() != after.after_size || now.size() != before.before.size()) return false;
+  for (size_t k = 0; k * journal_sector_size < now.size(); ++k) {
+    size_t at = k * journal_sector_size;
+    size_t n = std::min(journal_sector_size, now.size() - at);
+    bool old = std::equal(now.begin() + static_cast<long>(at), now.begin() + static_cast<long>(at + n),
+                          before.before.begin() + static_cast<long>(at));
+    if (!old && !sector_holds_after(after, k, now.data(), now.size())) return false;
+  }
+  return true;
+}
+
+// Reads an ordinary file whole (never through a link), with its identity.
+bool read_current(const char* path, judged_file& j, bool for_update) {
+  file_ref f = for_update ? open_for_update(path) : open_for_reading(path);
   if (f < 0) return false;
   long length = file_length(f);
   bool ok = length >= 0 && static_cast<size_t>(length) <= journal_image_limit;
   if (ok) {
-    bytes.resize(static_cast<size_t>(length));
-    ok = read_at(f, 0, bytes.data(), bytes.size()) == bytes.size();
+    j.now.resize(static_cast<size_t>(length));
+    ok = read_at(f, 0, j.now.data(), j.now.size()) == j.now.size();
   }
-  close_file(f);
+  j.identity = identify_file(f);
+  if (ok && for_update) j.f = f;
+  else close_file(f);
   return ok;
 }
 
-// What a file holds now against what the run left in it: put it back (or
-// remove it), leave it (it holds its old bytes), or left alone.
-put_back_result judge(const undo_file& file, bool exists, const std::vector<uint8_t>& now) {
-  bool as_left = file.exists_after ? exists && now == *file.after : !exists;
-  bool as_before = file.existed_before ? exists && now == *file.before : !exists;
-  if (as_before) return put_back_result::already_before;
-  if (!as_left) return put_back_result::changed_since;
-  return file.existed_before ? put_back_result::put_back : put_back_result::removed;
-}
-
-void judge_mode_file(undo_file& file) {
-  std::vector<uint8_t> now;
-  file.f = open_for_update(file.path.c_str());
-  if (file.f < 0) {
-    // Not to be written: left alone, or failed where it holds what the run left.
-    bool exists = read_current(file.path.c_str(), now);
-    file.result = judge(file, exists, now);
-    if (file.result == put_back_result::put_back) file.result = put_back_result::failed;
+void judge(const char* path, const journal_file_record& before, const journal_file_record& after, judged_file& j) {
+  bool mode = after.how == journal_put_back::in_place;
+  bool exists = read_current(path, j, mode);
+  if (!exists && mode && anything_at(path)) exists = read_current(path, j, false);
+  if (!exists && anything_at(path)) {
+    // Something that is no readable ordinary file stands where the run
+    // left none, or left one: either way it is not what the run left.
+    j.result = put_back_result::replaced_since;
     return;
   }
-  long length = file_length(file.f);
-  bool read = length == static_cast<long>(file.after->size());
-  if (read) {
-    now.resize(file.after->size());
-    read = read_at(file.f, 0, now.data(), now.size()) == now.size();
+  bool as_before = before.existed_before ? exists && j.now == before.before : !exists;
+  bool as_left = after.exists_after ? exists && holds_after(after, j.now.data(), j.now.size()) : !exists;
+  if (as_before) {
+    j.result = put_back_result::already_before;
+  } else if (exists && after.exists_after && !same_identity(after.identity, j.identity)) {
+    j.result = put_back_result::replaced_since;
+  } else if (as_left || (exists && before.existed_before && after.exists_after && torn_between(before, after, j.now))) {
+    j.result = before.existed_before ? put_back_result::put_back : put_back_result::removed;
+    if (mode && j.f < 0) j.result = put_back_result::failed;
+  } else {
+    j.result = put_back_result::changed_since;
   }
-  file.result = read ? judge(file, true, now) : put_back_result::changed_since;
-  if (file.result != put_back_result::put_back) {
-    close_file(file.f);
-    file.f = -1;
+  if (j.result != put_back_result::put_back && j.f >= 0) {
+    close_file(j.f);
+    j.f = -1;
   }
 }
 
-void judge_file(undo_file& file) {
-  if (file.how == journal_put_back::in_place && file.existed_before && file.exists_after) {
-    judge_mode_file(file);
-    return;
-  }
-  std::vector<uint8_t> now;
-  bool exists = read_current(file.path.c_str(), now);
-  // Something that is no readable ordinary file stands where the run left
-  // none, or left one: either way it is not what the run left.
-  if (!exists && anything_at(file.path.c_str())) {
-    file.result = put_back_result::changed_since;
-    return;
-  }
-  file.result = judge(file, exists, now);
-}
+struct undo_run {
+  put_back_report report;
+  std::map<size_t, put_back_outcome> waiting;  // by tag, until the write path tells them
+  std::vector<std::string> paths;              // by tag
+  size_t next_tag = 0;
+};
 
-bool write_back(undo_file& file) {
-  if (file.f >= 0) {
-    // It holds what the run left (the judge said so): that comes back
-    // should the write stop part-way.
-    bool written = file.after->size() == file.before->size()
-                       ? write_image_at_start(file.f, file.after->data(), file.before->data(), file.before->size())
-                       : write_at(file.f, 0, file.before->data(), file.before->size());
-    bool closed = close_file(file.f);
-    file.f = -1;
-    return written && closed;
-  }
-  if (file.result == put_back_result::removed) return remove_file(file.path.c_str());
-  return replace_file(file.path.c_str(), image_or_null(true, *file.before), file.before->size());
-}
+undo_run run;
 
-void put_back_block(std::vector<undo_file>& files, size_t from, size_t to, put_back_report report,
-                    put_back_writes writes) {
-  for (size_t k = from; k < to; ++k) {
-    undo_file& file = files[k];
-    judge_file(file);
-    bool writes_it = file.result == put_back_result::put_back || file.result == put_back_result::removed;
-    if (writes == put_back_writes::made && writes_it)
-      journal_add_file(file.path.c_str(), file.how, image_or_null(file.exists_after, *file.after), file.after->size(),
-                       image_or_null(file.existed_before, *file.before), file.before->size());
+void tell(const written_file& w) {
+  auto at = run.waiting.find(w.tag);
+  if (at == run.waiting.end()) return;
+  put_back_outcome outcome = at->second;
+  outcome.path = run.paths[w.tag].c_str();
+  if (w.result == write_result::failed) {
+    outcome.result = put_back_result::failed;
+    outcome.reason = w.reason;
   }
-  if (writes == put_back_writes::made) journal_commit_block();
-  for (size_t k = from; k < to; ++k) {
-    undo_file& file = files[k];
-    if (file.f >= 0 && writes == put_back_writes::withheld) {
-      close_file(file.f);
-      file.f = -1;
-    } else if (writes == put_back_writes::made &&
-               (file.result == put_back_result::put_back || file.result == put_back_result::removed) &&
-               !write_back(file)) {
-      file.result = put_back_result::failed;
-    }
-    report({file.recorded, file.how, file.result});
-  }
+  if (w.result != write_result::not_written) run.report(outcome);
+  run.waiting.erase(at);
 }
 
 }  // namespace
 
-void undo_journal_entry(const journal_entry& entry, put_back_report report, put_back_writes writes) {
-  journal_note_origin(journal_origin::undo);
-  journal_mark_undo_of(entry.number);
-  std::vector<undo_file> files = files_to_put_back(entry);
-  for (size_t from = 0; from < files.size(); from += block_limit)
-    put_back_block(files, from, std::min(files.size(), from + block_limit), report, writes);
+undo_end undo_journal_entry(uint32_t number, void (*planned)(), put_back_report report, put_back_writes writes,
+                            std::string& problem) {
+  undo_plan plan;
+  if (!plan_undo(number, plan, problem)) return undo_end::damaged;
+  planned();
+  // Newest first, each path once, leaving out what the run is known not to
+  // have written.
+  std::vector<uint32_t> order;
+  for (uint32_t k = 0; k < plan.paths.size(); ++k)
+    if (plan.paths[k].last != none) order.push_back(k);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return plan.paths[a].last > plan.paths[b].last; });
+  std::string here;
+  current_directory(here);
+  const journal_run& recorded_run = plan.entry.run;
+  journal_reader reader;
+  if (!open_journal_reader(number, reader, problem)) return undo_end::damaged;
+  bool made = writes == put_back_writes::made;
+  run = undo_run{};
+  run.report = report;
+  if (made) {
+    journal_note_origin(journal_origin::undo);
+    journal_mark_undo_of(number);
+    journal_note_planned(static_cast<uint32_t>(order.size()));
+    begin_writes(tell);
+  }
+  undo_end end = undo_end::done;
+  for (uint32_t k : order) {
+    if (made && writes_stopped()) break;
+    const undo_path& p = plan.paths[k];
+    journal_file_record before, after;
+    if (!record_at(reader, plan, plan.refs[p.first], before, problem) ||
+        !record_at(reader, plan, plan.refs[p.last], after, problem)) {
+      if (problem.empty()) problem = "a record does not check out";
+      end = undo_end::damaged;
+      break;
+    }
+    std::string path = path_is_whole(p.recorded.c_str()) || recorded_run.directory == here
+                           ? p.recorded
+                           : journal_path(recorded_run.directory, p.recorded.c_str());
+    judged_file j;
+    judge(path.c_str(), before, after, j);
+    if (j.f < 0 && j.result == put_back_result::failed && made && make_room_for_open()) {
+      j = judged_file{};
+      judge(path.c_str(), before, after, j);
+    }
+    size_t tag = run.next_tag++;
+    run.paths.push_back(p.recorded);
+    put_back_outcome outcome{nullptr, after.how, j.result, ""};
+    if (!made) {
+      if (j.f >= 0) close_file(j.f);
+      outcome.path = run.paths[tag].c_str();
+      report(outcome);
+      continue;
+    }
+    journal_note_reached();
+    run.waiting.emplace(tag, outcome);
+    const uint8_t* old_bytes = before.before.empty() ? nullptr : before.before.data();
+    if (j.result == put_back_result::put_back && j.f >= 0) {
+      add_mode_write(tag, path.c_str(), j.f, j.identity, j.now.data(), old_bytes, j.now.size());
+    } else if (j.result == put_back_result::put_back) {
+      static const uint8_t empty_file = 0;
+      const uint8_t* now = after.exists_after ? (j.now.empty() ? &empty_file : j.now.data()) : nullptr;
+      add_template_write(tag, path.c_str(), now, j.now.size(), old_bytes ? old_bytes : &empty_file,
+                         before.before.size());
+    } else if (j.result == put_back_result::removed) {
+      add_removal(tag, path.c_str(), j.now.data(), j.now.size());
+    } else {
+      add_told_outcome(tag, path.c_str());
+    }
+  }
+  close_journal_reader(reader);
+  if (made) {
+    end_writes();
+    if (writes_stopped() && end == undo_end::done) end = undo_end::stopped;
+  }
+  return end;
 }

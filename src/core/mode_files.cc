@@ -6,10 +6,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
+#include "core/directory_listing.h"
 #include "core/directory_search.h"
 #include "core/file_platform.h"
 #include "core/journal.h"
+#include "core/journal_format.h"
+#include "core/journalled_writes.h"
 #include "core/program_state.h"
 
 namespace {
@@ -55,11 +59,44 @@ void read_template(file_ref f, int flags) {
   decode_template(image, flags);
 }
 
+// The bytes that stand under path now, for the journal: false when a file
+// stands there that cannot be read (the save is then refused while the
+// journal keeps an undo: no write goes unrecorded).
+bool bytes_now(const char* path, std::vector<uint8_t>& bytes, bool& exists) {
+  file_ref f = open_for_reading(path);
+  exists = f >= 0;
+  if (!exists) return !anything_at(path) || !journal_is_on();
+  long length = file_length(f);
+  bool read = length >= 0 && static_cast<size_t>(length) <= journal_image_limit;
+  if (read) {
+    bytes.resize(static_cast<size_t>(length));
+    read = read_at(f, 0, bytes.data(), bytes.size()) == bytes.size();
+  }
+  close_file(f);
+  return read || !journal_is_on();
+}
+
+// Writes one file through the journalled write path; true when it was
+// written.
+template <typename add_write>
+bool write_through_journal(add_write add) {
+  bool written = false;
+  begin_writes([&](const written_file& w) { written = w.result == write_result::written; });
+  add();
+  end_writes();
+  return written;
+}
+
 bool write_template(const char* name) {
   uint8_t image[template_size];
   encode_template(image);
-  journal_record_replacement(name, image, sizeof image);
-  return replace_file(name, image, sizeof image);
+  char path[found_path_slot];
+  std::vector<uint8_t> before;
+  bool exists;
+  if (!resolve_name(name, path, sizeof path) || !bytes_now(path, before, exists)) return false;
+  static const uint8_t empty_file = 0;
+  const uint8_t* old_bytes = !exists ? nullptr : before.empty() ? &empty_file : before.data();
+  return write_through_journal([&] { add_template_write(0, path, old_bytes, before.size(), image, sizeof image); });
 }
 
 }  // namespace
@@ -125,17 +162,16 @@ bool save_source_mode() {
     close_file(f);
     return false;
   }
+  // A source that cannot be read is not written: its old bytes would be
+  // lost to the undo, and a write cut short could not be put right.
   uint8_t before[mode_size];
-  bool read = read_at(f, 0, before, mode_size) == static_cast<size_t>(mode_size);
-  if (read) {
-    char path[found_path_slot];
-    if (resolve_name(program.source_name, path, sizeof path)) {
-      journal_add_file(path, journal_put_back::in_place, before, mode_size, program.source_image, mode_size);
-      journal_commit_block();
-    }
+  char path[found_path_slot];
+  if (read_at(f, 0, before, mode_size) != static_cast<size_t>(mode_size) ||
+      !resolve_name(program.source_name, path, sizeof path)) {
+    close_file(f);
+    return false;
   }
-  bool written = read ? write_image_at_start(f, before, program.source_image, mode_size)
-                      : write_at(f, 0, program.source_image, mode_size);
-  bool closed = close_file(f);
-  return written && closed;
+  file_identity identity = identify_file(f);
+  return write_through_journal(
+      [&] { add_mode_write(0, path, f, identity, before, program.source_image, mode_size); });
 }

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/journal.h"
 #include "ui/console_platform.h"
+#include "ui/ending_signals.h"
 #include "ui/journal_notice.h"
 
 namespace {
@@ -17,6 +19,7 @@ void set_program_end_hook(std::function<void(int)> hook) { end_hook = std::move(
 void set_program_cleanup(void (*cleanup)()) { cleanup_fn = cleanup; }
 
 void end_program(int status) {
+  journal_end_run(ending_signal_arrived() ? journal_stop::signal : journal_stop::none);
   if (end_hook) end_hook(status);
   if (cleanup_fn) cleanup_fn();
   say_kept_journal_notice();  // once the terminal is given back

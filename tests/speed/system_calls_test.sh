@@ -6,7 +6,9 @@
 # once for the option scan and the clone together, and once for an option
 # scan of many missing names. A --set over many mode files commits the undo
 # journal once a block (one write and one flush), blocks of 1, 2, 4 and on
-# up to 128 files, before it writes and tells the block's files.
+# up to 256 files, before it writes and tells the block's files; the
+# journal's directory is flushed once its entry is made, before the first
+# block, and the entry's head is written and flushed at the end.
 #   bash tests/speed/system_calls_test.sh path/to/korvalen
 set -euo pipefail
 program=$(realpath "${1:?usage: $0 korvalen}")
@@ -67,21 +69,24 @@ listings=$(grep -c '^\([0-9]* *\)\?openat(AT_FDCWD, "\.", ' "$scratch/trace.miss
 [ "$listings" = 1 ] || fail "200 missing names listed the directory $listings times, not once"
 
 # --set over the 300 targets: the system calls that commit, write and tell,
-# one letter each (J the journal's write, S its flush, W a target's write,
-# L its line), must be J S and then W L for each file of the block.
+# one letter each (D the journal directory's flush, J the journal's write,
+# S its flush, W a target's write, L its line), must be D first, then J S
+# and W L for each file of the block, and J J S at the end (the last
+# block's outcome, the head).
 (cd "$scratch/300" && strace -f -s 256 -o "$scratch/trace.set" "$program" --set com=121.50 'T*.mod' >"$scratch/out.set") ||
   fail "the --set run ended with status $?"
 [ "$(grep -c ' -> 121\.50$' "$scratch/out.set")" = 300 ] || fail "not every file was set"
 journal_fd=$(sed -nE 's/.*openat\(AT_FDCWD, "[^"]*\/run-[0-9]+", .*O_CREAT.*\) = ([0-9]+)$/\1/p' "$scratch/trace.set")
 [ -n "$journal_fd" ] || fail "the --set run made no journal entry"
 flushes=$(grep -cE '^([0-9]+ +)?f(data)?sync\(' "$scratch/trace.set" || true)
-[ "$flushes" -le 9 ] || fail "--set over 300 files flushed $flushes times, not once a block (9 blocks)"
+[ "$flushes" -le 11 ] || fail "--set over 300 files flushed $flushes times, not once a block (9 blocks), the directory and the end"
 steps=$(sed -E 's/^[0-9]+ +//' "$scratch/trace.set" | awk -v j="$journal_fd" '
-  index($0, "write(" j ", ") == 1 { printf "J" }
-  /^f(data)?sync\(/ { printf "S" }
+  index($0, "pwrite64(" j ", ") == 1 { printf "J" }
+  /^fsync\(/ { printf "D" }
+  /^fdatasync\(/ { printf "S" }
   /^pwrite64\([0-9]+, .*, 518, 0\) += 518$/ { printf "W" }
   /^write\(1, "Mode File T[0-9]+\.MOD: / { printf "L" }')
-expected=
+expected=D
 left=300
 size=1
 while [ "$left" -gt 0 ]; do
@@ -91,6 +96,7 @@ while [ "$left" -gt 0 ]; do
   left=$((left - n))
   [ "$size" -lt 256 ] && size=$((size * 2))
 done
+expected+=JJS
 [ "$steps" = "$expected" ] || fail "--set did not commit, write and tell in blocks of 1, 2, 4 ... 256: ${steps:0:60}..."
 
 [ "$failures" = 0 ] && echo "system calls: every check passed"
