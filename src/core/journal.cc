@@ -68,7 +68,8 @@ void give_up(const std::string& reason, journal_stop why) {
   journal.block_paths.clear();
   if (journal.file != -1) {
     // Before any file is written without its record, the entry says that
-    // its run stopped short.
+    // its run stopped short, and holds its committed blocks alone.
+    truncate_journal(journal.file, journal.end);
     journal.head.state = journal_state::stopped;
     journal.head.stop = why;
     std::string ignored;
@@ -250,7 +251,8 @@ bool journal_commit_block() {
   std::vector<uint8_t> outcome;
   take_outcome(outcome);
   if (journal.end + outcome.size() + journal.block.size() > journal_size_limit) {
-    if (!outcome.empty()) write_journal_at(journal.file, journal.end, outcome.data(), outcome.size(), reason);
+    if (!outcome.empty() && write_journal_at(journal.file, journal.end, outcome.data(), outcome.size(), reason))
+      journal.end += outcome.size();
     give_up("no undo for the rest of this run: its journal entry has reached the journal's 64 MB",
             journal_stop::size_bound);
     return false;

@@ -34,6 +34,8 @@ journal_handle create_journal_file(const std::string& path, std::string& reason)
 // Writes n bytes at offset (in as many writes as it takes where the system
 // writes less).
 bool write_journal_at(journal_handle h, uint64_t offset, const void* data, size_t n, std::string& reason);
+// Cuts the entry back to size bytes (a block whose write failed part-way).
+bool truncate_journal(journal_handle h, uint64_t size);
 // Makes what was written reach the disk (fdatasync, FlushFileBuffers); a
 // flush that fails, or that the file system refuses, is false.
 bool flush_journal(journal_handle h, std::string& reason);

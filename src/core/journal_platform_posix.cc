@@ -97,6 +97,13 @@ bool write_journal_at(journal_handle h, uint64_t offset, const void* data, size_
   return true;
 }
 
+bool truncate_journal(journal_handle h, uint64_t size) {
+  int r;
+  do r = ftruncate(static_cast<int>(h), static_cast<off_t>(size));
+  while (r != 0 && errno == EINTR);
+  return r == 0;
+}
+
 bool flush_journal(journal_handle h, std::string& reason) {
   if (fdatasync(static_cast<int>(h)) == 0) return true;
   reason = errno == EINVAL ? std::string("its file system cannot flush files to the disk")

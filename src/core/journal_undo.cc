@@ -215,7 +215,10 @@ void tell(const written_file& w) {
     outcome.result = put_back_result::failed;
     outcome.reason = w.reason;
   }
-  if (w.result != write_result::not_written) run.report(outcome);
+  if (w.result != write_result::not_written) {
+    journal_note_reached();
+    run.report(outcome);
+  }
   run.waiting.erase(at);
 }
 
@@ -262,7 +265,9 @@ undo_end undo_journal_entry(uint32_t number, void (*planned)(), put_back_report 
                            : journal_path(recorded_run.directory, p.recorded.c_str());
     judged_file j;
     judge(path.c_str(), before, after, j);
-    if (j.f < 0 && j.result == put_back_result::failed && made && make_room_for_open()) {
+    // The block holds the handles: written first, they are free again.
+    if (open_lacked_a_handle() && made && make_room_for_open()) {
+      if (j.f >= 0) close_file(j.f);
       j = judged_file{};
       judge(path.c_str(), before, after, j);
     }
@@ -275,7 +280,6 @@ undo_end undo_journal_entry(uint32_t number, void (*planned)(), put_back_report 
       report(outcome);
       continue;
     }
-    journal_note_reached();
     run.waiting.emplace(tag, outcome);
     const uint8_t* old_bytes = before.before.empty() ? nullptr : before.before.data();
     if (j.result == put_back_result::put_back && j.f >= 0) {
