@@ -45,7 +45,10 @@ void give_up(const std::string& reason) {
 std::vector<journal_run_file> listed_runs(uint64_t* total) {
   std::vector<journal_run_file> runs;
   *total = 0;
-  for (const journal_listed_file& f : list_journal_files(journal.dir)) {
+  std::vector<journal_listed_file> files;
+  std::string unlisted;
+  list_journal_files(journal.dir, files, unlisted);
+  for (const journal_listed_file& f : files) {
     uint32_t number = journal_entry_number(f.name.c_str());
     if (number == 0 || number == journal.number) continue;
     runs.push_back({number, f.size});

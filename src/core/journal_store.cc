@@ -54,13 +54,10 @@ bool read_journal(std::vector<journal_entry>& entries, std::string& reason) {
   std::string dir;
   if (!journal_directory(dir, false, reason)) return false;
   std::vector<uint32_t> numbers;
-  std::string unreadable;
-  for (const journal_listed_file& f : list_journal_files(dir, &unreadable))
+  std::vector<journal_listed_file> files;
+  if (!list_journal_files(dir, files, reason)) return false;
+  for (const journal_listed_file& f : files)
     if (uint32_t number = journal_entry_number(f.name.c_str())) numbers.push_back(number);
-  if (!unreadable.empty()) {
-    reason = unreadable;
-    return false;
-  }
   std::sort(numbers.rbegin(), numbers.rend());
   for (uint32_t number : numbers) {
     std::vector<uint8_t> data;

@@ -67,8 +67,9 @@ listings=$(grep -c '^\([0-9]* *\)\?openat(AT_FDCWD, "\.", ' "$scratch/trace.miss
 [ "$listings" = 1 ] || fail "200 missing names listed the directory $listings times, not once"
 
 # --set over the 300 targets: the system calls that commit, write and tell,
-# one letter each (J the journal's write, S its flush, W a target's write,
-# L its line), must be J S and then W L for each file of the block.
+# one letter each (J the journal's write, appended or positioned, S its
+# flush, W a target's write, L its line), must be J S and then W L for each
+# file of the block.
 (cd "$scratch/300" && strace -f -s 256 -o "$scratch/trace.set" "$program" --set com=121.50 'T*.mod' >"$scratch/out.set") ||
   fail "the --set run ended with status $?"
 [ "$(grep -c ' -> 121\.50$' "$scratch/out.set")" = 300 ] || fail "not every file was set"
@@ -77,7 +78,7 @@ journal_fd=$(sed -nE 's/.*openat\(AT_FDCWD, "[^"]*\/run-[0-9]+", .*O_CREAT.*\) =
 flushes=$(grep -cE '^([0-9]+ +)?f(data)?sync\(' "$scratch/trace.set" || true)
 [ "$flushes" -le 9 ] || fail "--set over 300 files flushed $flushes times, not once a block (9 blocks)"
 steps=$(sed -E 's/^[0-9]+ +//' "$scratch/trace.set" | awk -v j="$journal_fd" '
-  index($0, "write(" j ", ") == 1 { printf "J" }
+  index($0, "write(" j ", ") == 1 || index($0, "pwrite64(" j ", ") == 1 { printf "J" }
   /^f(data)?sync\(/ { printf "S" }
   /^pwrite64\([0-9]+, .*, 518, 0\) += 518$/ { printf "W" }
   /^write\(1, "Mode File T[0-9]+\.MOD: / { printf "L" }')
