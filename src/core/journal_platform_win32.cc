@@ -97,7 +97,9 @@ bool make_folders(const std::string& path, std::string& reason) {
     if (CreateDirectoryW(wide.c_str(), nullptr)) continue;
     DWORD error = GetLastError();
     DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    // What stands in the last one's place is judged by trusted_folder.
+    if (attributes != INVALID_FILE_ATTRIBUTES && ((attributes & FILE_ATTRIBUTE_DIRECTORY) || at == path.size()))
+      continue;
     SetLastError(error);
     reason = system_reason("cannot make " + part);
     return false;
