@@ -11,9 +11,10 @@ set(KORVALEN_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source, b
 add_subdirectory(${KORVALEN_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 file(GLOB test_sources CONFIGURE_DEPENDS tests/*.cc tests/win32/*.cc)
-# The tests of the POSIX file layer and directory listing, and every test
+# The tests of the POSIX file layer, journal platform and directory listing,
+# and every test
 # file that starts the program (through the start-up fixture or the runner).
-list(FILTER test_sources EXCLUDE REGEX "/(file_platform_test|directory_search_test|program_runner)\\.cc$")
+list(FILTER test_sources EXCLUDE REGEX "/(file_platform_test|journal_platform_posix_test|directory_search_test|program_runner)\\.cc$")
 foreach(source ${test_sources})
   file(STRINGS ${source} starts_program REGEX "#include \"(startup_fixture|program_runner)\\.h\"")
   if(starts_program)

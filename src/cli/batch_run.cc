@@ -3,6 +3,7 @@
 #include "cli/dry_run_document.h"
 #include "cli/withheld_clone.h"
 #include "core/clone_engine.h"
+#include "core/directory_locks.h"
 #include "core/journal.h"
 #include "core/program_state.h"
 #include "ui/clone_lines.h"
@@ -32,6 +33,12 @@ void end_run_if_signalled() {
 void run_batch(clone_writes writes) {
   forget_withheld_clones();
   journal_note_origin(journal_origin::batch_clone);
+  // Another run writing in the same directories goes first, or after.
+  if (writes == clone_writes::made) {
+    bool stopped;
+    hold_directories_of(std::vector<std::string>(program.targets, program.targets + program.target_count), stopped);
+    if (stopped) end_program(0);
+  }
   for (int j = 0; j < program.target_count; ++j) {
     end_run_if_signalled();
     if (dry_run_as_json)

@@ -11,6 +11,7 @@
 #include "cli/inspected_file.h"
 #include "cli/json_document.h"
 #include "cli/set_writes.h"
+#include "core/directory_locks.h"
 #include "core/directory_search.h"
 #include "ui/console.h"
 #include "ui/program_exit.h"
@@ -74,6 +75,14 @@ void set_files(const std::vector<file_settings>& files, const edit_options& opti
     present_console();
   };
   begin_set_writes(tell);
+  // Another run writing in the same directories goes first, or after.
+  if (!options.dry_run) {
+    std::vector<std::string> paths;
+    for (const file_settings& entry : files) paths.push_back(entry.name);
+    bool stopped;
+    hold_directories_of(paths, stopped);
+    end_if_signalled();
+  }
   for (const file_settings& entry : files) {
     end_if_signalled();
     const char* name = entry.name.c_str();

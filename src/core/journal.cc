@@ -104,7 +104,10 @@ void drop_runs(const std::vector<journal_run_file>& runs, size_t room, uint64_t 
 // oldest runs to leave room for it; the entry's file reaches its directory
 // on the disk before the first block is flushed.
 bool make_entry(std::string& reason) {
-  if (!journal_directory(journal.dir, true, reason)) return false;
+  std::string notice;
+  bool have_dir = journal_directory(journal.dir, true, reason, &notice);
+  if (!notice.empty() && journal.report) journal.report(notice.c_str());
+  if (!have_dir) return false;
   journal_handle lock = lock_journal(journal.dir);
   uint64_t total;
   std::vector<journal_run_file> runs;

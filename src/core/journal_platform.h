@@ -1,9 +1,10 @@
 // The platform's part of the undo journal: where the user's state directory
-// is (created for this user alone where missing), the journal's files in it
-// (created, appended to, flushed to the disk, listed, read, removed), and
-// the lock that keeps two runs from numbering or pruning entries at once.
-// The journal itself (journal.cc, journal_format.cc) is the same everywhere.
-// Each call that fails gives the reason in words.
+// is (created for this user alone where missing, refused where another user
+// could write it), the journal's files in it (created, written at an
+// offset, flushed to the disk with their directory, listed, read in pieces,
+// removed), and the lock that keeps two runs from numbering or pruning
+// entries at once. The journal itself (journal.cc, journal_format.cc) is the
+// same everywhere. Each call that fails gives the reason in words.
 #pragma once
 
 #include <cstddef>
@@ -15,56 +16,68 @@
 using journal_handle = intptr_t;
 
 // The journal's directory: on POSIX $XDG_STATE_HOME/korvalen (an absolute
-// XDG_STATE_HOME, else ~/.local/state/korvalen), created with its missing
-// parents, mode 0700; on Windows %LOCALAPPDATA%\Korvalen. With create false
-// it is only named. False, with the reason, when there is none.
-bool journal_directory(std::string& dir, bool create, std::string& reason);
+// XDG_STATE_HOME, else ~/.local/state/korvalen), on Windows
+// %LOCALAPPDATA%\Korvalen; with create, made with its missing parents
+// (mode 0700 on POSIX). With create false it is only named where it does
+// not stand. Where it stands it must be trusted: a directory (not a link)
+// of this user's, that neither group nor others can write (on Windows, a
+// folder whose owner is this user). False, with the reason, otherwise. A
+// relative XDG_STATE_HOME is ignored; notice, where given, gets once in the
+// process the sentence that says so and where the journal is instead.
+bool journal_directory(std::string& dir, bool create, std::string& reason, std::string* notice = nullptr);
 
 // name in dir.
 std::string journal_path(const std::string& dir, const char* name);
 
-// Waits for the journal's lock in dir; -1 where none can be had (the
-// journal goes on without it: new entries are still made exclusively).
+// Takes the journal's lock in dir, waiting while another run holds it: past
+// a second of waiting, says so once through report_lock_wait
+// (core/lock_waits.h) with the holder where the system names it. -1 where
+// none can be had (a lock file that is not this user's alone), or when
+// stop_requested() ends the wait.
 journal_handle lock_journal(const std::string& dir);
 void unlock_journal(journal_handle lock);
 
-// Creates path, which must not exist yet, for this run's entry; it stays
-// held while open, so that another run's pruning leaves it alone.
+// Creates path, which must not exist yet, for this run's entry, to be
+// written at offsets; it stays held while open, so that another run's
+// pruning leaves it alone and journal_file_held tells it is running.
 journal_handle create_journal_file(const std::string& path, std::string& reason);
-// Writes n bytes at offset (in as many writes as it takes where the system
-// writes less).
+// Writes all n bytes at offset (as many writes as it takes).
 bool write_journal_at(journal_handle h, uint64_t offset, const void* data, size_t n, std::string& reason);
 // Cuts the entry back to size bytes (a block whose write failed part-way).
 bool truncate_journal(journal_handle h, uint64_t size);
 // Makes what was written reach the disk (fdatasync, FlushFileBuffers); a
-// flush that fails, or that the file system refuses, is false.
+// file system that cannot flush is a failure and named as such.
 bool flush_journal(journal_handle h, std::string& reason);
-// Makes the directory's entries reach the disk: a new entry's file, and the
-// removal of pruned ones.
+// Makes dir's names (an entry made or removed) reach the disk: fsync of the
+// directory on POSIX; on Windows what FlushFileBuffers of the folder gives,
+// true where the system refuses it.
 bool flush_journal_directory(const std::string& dir, std::string& reason);
+// Closes an entry made or opened here.
 void close_journal_file(journal_handle h);
 
-// An entry opened for reading in pieces; -1 with the reason when it cannot
-// be, or is not the user's alone.
+// Opens an entry to read in pieces: a regular file, not a link, of this
+// user's and not writable by group or others (on Windows, owned by the
+// user); -1 with the reason otherwise.
 journal_handle open_journal_entry(const std::string& path, std::string& reason);
-// n bytes at offset; got < n only at the end of the file, and a read that
-// fails is false with the reason.
+// Reads up to n bytes at offset into data; got < n only at the end of the
+// file. A read that fails is false with the reason, never a short read.
 bool read_journal_at(journal_handle h, uint64_t offset, void* data, size_t n, size_t& got, std::string& reason);
 uint64_t journal_file_size(journal_handle h);
 
-// Whether a running program holds the entry (its run is still going on).
+// Whether a running program holds the entry at path (its run is alive);
+// this process's own entry counts as held.
 bool journal_file_held(const std::string& path);
-
-// This process's number, as the system shows it.
-uint32_t journal_process_id();
 
 struct journal_listed_file {
   std::string name;
   uint64_t size;
 };
-// The ordinary files of dir (none where it does not exist yet); false with
-// the reason where it stands but cannot be read.
+// The ordinary files of dir (none when it does not stand yet); false, with
+// the reason, when it stands but cannot be read.
 bool list_journal_files(const std::string& dir, std::vector<journal_listed_file>& files, std::string& reason);
+
+// This process's number, as the system shows it.
+uint32_t journal_process_id();
 
 // Removes an entry's file unless a running program holds it; false when it
 // stays.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/directory_listing.h"
+#include "core/directory_locks.h"
 #include "core/file_platform.h"
 #include "core/journal.h"
 #include "core/journal_platform.h"
@@ -249,8 +250,27 @@ undo_end undo_journal_entry(uint32_t number, void (*planned)(), put_back_report 
     journal_note_planned(static_cast<uint32_t>(order.size()));
     begin_writes(tell);
   }
-  undo_end end = undo_end::done;
+  // The paths as they are opened now, and their directories held while
+  // they are judged and written.
+  std::vector<std::string> opened;
   for (uint32_t k : order) {
+    const std::string& recorded = plan.paths[k].recorded;
+    opened.push_back(path_is_whole(recorded.c_str()) || recorded_run.directory == here
+                         ? recorded
+                         : journal_path(recorded_run.directory, recorded.c_str()));
+  }
+  size_t held = 0;
+  if (made) {
+    bool stopped;
+    held = hold_directories_of(opened, stopped);
+    if (stopped) {
+      close_journal_reader(reader);
+      return undo_end::stopped;
+    }
+  }
+  undo_end end = undo_end::done;
+  for (size_t n = 0; n < order.size(); ++n) {
+    uint32_t k = order[n];
     if (made && writes_stopped()) break;
     const undo_path& p = plan.paths[k];
     journal_file_record before, after;
@@ -260,9 +280,7 @@ undo_end undo_journal_entry(uint32_t number, void (*planned)(), put_back_report 
       end = undo_end::damaged;
       break;
     }
-    std::string path = path_is_whole(p.recorded.c_str()) || recorded_run.directory == here
-                           ? p.recorded
-                           : journal_path(recorded_run.directory, p.recorded.c_str());
+    const std::string& path = opened[n];
     judged_file j;
     judge(path.c_str(), before, after, j);
     // The block holds the handles: written first, they are free again.
@@ -298,6 +316,7 @@ undo_end undo_journal_entry(uint32_t number, void (*planned)(), put_back_report 
   close_journal_reader(reader);
   if (made) {
     end_writes();
+    release_directories(held);
     if (writes_stopped() && end == undo_end::done) end = undo_end::stopped;
   }
   return end;

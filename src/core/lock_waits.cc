@@ -1,3 +1,4 @@
+// The wait notice composed once for both kinds of lock, and the stop check.
 #include "core/lock_waits.h"
 
 #include <string>
@@ -14,7 +15,7 @@ void set_lock_wait_report(void (*report)(const char* text)) { wait_report = repo
 void report_lock_wait(lock_wait_kind kind, const char* place, long holder_pid) {
   if (!wait_report) return;
   std::string text = "Waiting for another Korvalen run ";
-  if (holder_pid > 0) text += "(process " + std::to_string(holder_pid) + ") ";
+  if (holder_pid != 0) text += "(process " + std::to_string(holder_pid) + ") ";
   text += kind == lock_wait_kind::directory ? "writing in " : "holding the journal in ";
   text += place;
   text += " ... Ctrl-C to give up";

@@ -1,16 +1,22 @@
-// How a wait for another run reaches the person and how an ending signal
-// reaches core: the notice that a run waits for a lock held by another
-// Korvalen run (said once, in the program's words), and the check that
-// tells a long operation to stop. The floors above set both.
+// The words of a wait for another run's lock (the journal's, or a
+// directory's being written), handed to whatever the program set to show
+// them, and the check by which an ending signal ends such a wait. The
+// platforms' lock calls use both; core itself shows nothing and knows no
+// signal.
 #pragma once
 
 enum class lock_wait_kind { journal, directory };
 
+// Where the words of a wait go; none (the default) drops them.
 void set_lock_wait_report(void (*report)(const char* text));
-// Tells once that this run waits for place, held by process holder_pid
-// (0: not known).
+
+// Tells that this run waits for another's lock on place: "Waiting for
+// another Korvalen run (process 4711) writing in DIR ... Ctrl-C to give up"
+// for a directory, "... holding the journal in DIR ..." for the journal;
+// without the process when holder_pid is 0 (unknown).
 void report_lock_wait(lock_wait_kind kind, const char* place, long holder_pid);
 
+// Whether a wait should end now (an ending signal arrived); false when no
+// check is set.
 void set_stop_check(bool (*stop)());
-// Whether an ending signal asks the run to stop (false when none is set).
 bool stop_requested();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/directory_listing.h"
+#include "core/directory_locks.h"
 #include "core/directory_search.h"
 #include "core/file_platform.h"
 #include "core/journal.h"
@@ -78,6 +79,8 @@ bool bytes_now(const char* path, std::vector<uint8_t>& bytes, bool& exists) {
 
 // Writes one file through the journalled write path; true when it was
 // written.
+// Writes one file through the journalled write path; true when it was
+// written.
 template <typename add_write>
 bool write_through_journal(add_write add) {
   bool written = false;
@@ -87,7 +90,19 @@ bool write_through_journal(add_write add) {
   return written;
 }
 
-bool write_template(const char* name) {
+// Holds the directory of name, from before its file is read to after it is
+// written, while do_save runs.
+template <typename save>
+bool holding_directory_of(const char* name, save do_save) {
+  bool stopped;
+  size_t held = hold_directories_of({name}, stopped);
+  if (stopped) return false;
+  bool saved = do_save();
+  release_directories(held);
+  return saved;
+}
+
+bool write_template_now(const char* name) {
   uint8_t image[template_size];
   encode_template(image);
   char path[found_path_slot];
@@ -97,6 +112,32 @@ bool write_template(const char* name) {
   static const uint8_t empty_file = 0;
   const uint8_t* old_bytes = !exists ? nullptr : before.empty() ? &empty_file : before.data();
   return write_through_journal([&] { add_template_write(0, path, old_bytes, before.size(), image, sizeof image); });
+}
+
+bool write_template(const char* name) {
+  return holding_directory_of(name, [&] { return write_template_now(name); });
+}
+
+bool save_source_now() {
+  file_ref f = open_for_update(program.source_name);
+  if (f < 0) return false;
+  // A file that is no longer a mode file is not made into one, nor has its
+  // start overwritten.
+  if (file_length(f) != mode_size) {
+    close_file(f);
+    return false;
+  }
+  // A source that cannot be read is not written: its old bytes would be
+  // lost to the undo, and a write cut short could not be put right.
+  uint8_t before[mode_size];
+  char path[found_path_slot];
+  if (read_at(f, 0, before, mode_size) != static_cast<size_t>(mode_size) ||
+      !resolve_name(program.source_name, path, sizeof path)) {
+    close_file(f);
+    return false;
+  }
+  file_identity identity = identify_file(f);
+  return write_through_journal([&] { add_mode_write(0, path, f, identity, before, program.source_image, mode_size); });
 }
 
 }  // namespace
@@ -123,11 +164,13 @@ bool read_legacy_template(const char* name) {
 }
 
 bool upgrade_legacy_template(const char* name) {
-  kept_template was = keep_template();
-  if (!read_legacy_template(name)) return false;
-  if (write_template(name)) return true;
-  give_template_back(was);
-  return false;
+  return holding_directory_of(name, [&] {
+    kept_template was = keep_template();
+    if (!read_legacy_template(name)) return false;
+    if (write_template(name)) return true;
+    give_template_back(was);
+    return false;
+  });
 }
 
 bool upgrade_legacy_template_on_disk(const char* name) {
@@ -154,24 +197,5 @@ bool load_source_mode(const char* name) {
 }
 
 bool save_source_mode() {
-  file_ref f = open_for_update(program.source_name);
-  if (f < 0) return false;
-  // A file that is no longer a mode file is not made into one, nor has its
-  // start overwritten.
-  if (file_length(f) != mode_size) {
-    close_file(f);
-    return false;
-  }
-  // A source that cannot be read is not written: its old bytes would be
-  // lost to the undo, and a write cut short could not be put right.
-  uint8_t before[mode_size];
-  char path[found_path_slot];
-  if (read_at(f, 0, before, mode_size) != static_cast<size_t>(mode_size) ||
-      !resolve_name(program.source_name, path, sizeof path)) {
-    close_file(f);
-    return false;
-  }
-  file_identity identity = identify_file(f);
-  return write_through_journal(
-      [&] { add_mode_write(0, path, f, identity, before, program.source_image, mode_size); });
+  return holding_directory_of(program.source_name, [] { return save_source_now(); });
 }

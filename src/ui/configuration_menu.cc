@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/clone_engine.h"
+#include "core/directory_locks.h"
 #include "core/journal.h"
 #include "core/mode_files.h"
 #include "core/program_state.h"
@@ -103,11 +104,15 @@ void clone_into_target_list() {
   clear_text_window();
   show_progress();
   int count = std::min<int>(program.target_count, max_targets);
-  for (int j = 0; j < count; ++j) {
+  // The targets' directories are held while item 8 writes, and only then.
+  bool stopped;
+  size_t held = hold_directories_of(std::vector<std::string>(program.targets, program.targets + count), stopped);
+  for (int j = 0; j < count && !stopped; ++j) {
     print_at_cursor("\n   Filename = %.*s\n", shown_name_width, program.targets[j]);
     show_progress_when_due();
     clone_into_pattern(program.targets[j], show_line_in_time);
   }
+  release_directories(held);
 }
 
 void draw_configuration_menu() {
