@@ -337,8 +337,8 @@ bool disk_model::apply(const logged_operation& op, std::string& problem) {
     case logged_kind::rename: {
       int to_dir;
       std::string to_name;
-      if (op.flags != 0) {
-        problem = "a rename with flags, which the model does not know";
+      if (op.flags & ~1u) {  // RENAME_NOREPLACE, done, is a rename as any other
+        problem = "a rename that exchanges or leaves a whiteout, which the model does not know";
         return false;
       }
       if (!locate(op.path, dir, name, problem) || !locate(op.second, to_dir, to_name, problem)) return false;

@@ -101,6 +101,7 @@ struct violation {
   violation_kind kind;
   size_t cut;
   std::string text;
+  bool torn;    // the cut left the file torn between its two images
 };
 
 bool under_state(const std::string& path) { return path == "state" || path.rfind("state/", 0) == 0; }
@@ -252,7 +253,7 @@ bool record(const scenario& s, const std::string& root, recorded_run& run, std::
 
 struct tally {
   std::mutex lock;
-  size_t patterns = 0, leftovers = 0;
+  size_t patterns = 0, leftovers = 0, failed_disks = 0;
   std::vector<violation> found;
   std::vector<std::string> problems;
 };
@@ -300,10 +301,12 @@ void judge_cut(const scenario& s, const recorded_run& run, size_t cut, const std
     std::string named = admitting_line(output, path.substr(path.find('/') + 1));
     std::string held = path + ": the cut left " + shown_image(cut_held, before, after) + ", the undo " +
                        shown_image(now, before, after);
+    bool torn = cut_held && (!before || *cut_held != *before) && (!after || *cut_held != *after);
     if (own_bytes(cut_held, before, after))
-      found.push_back({own_write_not_put_back, cut, where + ": " + held + (named.empty() ? "" : ", named \"" + named + "\"") + said});
+      found.push_back({own_write_not_put_back, cut,
+                       where + ": " + held + (named.empty() ? "" : ", named \"" + named + "\"") + said, torn});
     else if (named.empty())
-      found.push_back({silently_changed, cut, where + ": " + held + said});
+      found.push_back({silently_changed, cut, where + ": " + held + said, torn});
   }
   std::set<std::string> paths;
   for (const auto& [path, data] : run.before.files) paths.insert(path);
@@ -312,18 +315,19 @@ void judge_cut(const scenario& s, const recorded_run& run, size_t cut, const std
     if (under_state(path) || run.run_files.count(path)) continue;
     const disk_bytes *was = find(run.before, path), *now = find(left, path);
     if ((was == nullptr) != (now == nullptr) || (was && *was != *now))
-      found.push_back({outside_touched, cut, where + ": " + path + (now ? " changed" : " gone") + said});
+      found.push_back({outside_touched, cut, where + ": " + path + (now ? " changed" : " gone") + said, false});
   }
   std::set<std::string> directories = run.before.directories;
   directories.insert(left.directories.begin(), left.directories.end());
   for (const std::string& dir : directories)
     if (!under_state(dir) && run.before.directories.count(dir) != left.directories.count(dir))
-      found.push_back({outside_touched, cut, where + ": directory " + dir + (left.directories.count(dir) ? " made" : " gone") + said});
+      found.push_back({outside_touched, cut, where + ": directory " + dir + (left.directories.count(dir) ? " made" : " gone") + said, false});
   if (undo.timed_out || undo.status < 0 || undo.status > 2)
-    found.push_back({bad_ending, cut, where + (undo.timed_out ? ": the undo did not end" : ": the undo ended with " + std::to_string(undo.status)) + said});
+    found.push_back({bad_ending, cut, where + (undo.timed_out ? ": the undo did not end" : ": the undo ended with " + std::to_string(undo.status)) + said, false});
   std::lock_guard<std::mutex> hold(out.lock);
   ++out.patterns;
   out.leftovers += leftovers;
+  out.failed_disks += !found.empty();
   for (violation& v : found) out.found.push_back(std::move(v));
 }
 
@@ -386,17 +390,21 @@ void run_scenario(const scenario& s, size_t index) {
 
   std::sort(out.found.begin(), out.found.end(),
             [](const violation& a, const violation& b) { return a.cut != b.cut ? a.cut < b.cut : a.text < b.text; });
-  size_t count[kinds] = {};
-  for (const violation& v : out.found) ++count[v.kind];
-  std::printf("power cut, %s: %zu cut points, %zu tear patterns, %zu violations", s.name.c_str(), cut_points[0],
-              out.patterns, out.found.size());
+  size_t count[kinds] = {}, torn = 0;
+  for (const violation& v : out.found) {
+    ++count[v.kind];
+    torn += v.torn;
+  }
+  std::printf("power cut, %s: %zu cut points, %zu tear patterns, %zu violations on %zu cut disks", s.name.c_str(),
+              cut_points[0], out.patterns, out.found.size(), out.failed_disks);
   for (int k = 0; k < kinds; ++k) std::printf("%s%s %zu", k ? ", " : " (", kind_names[k], count[k]);
-  std::printf("); %zu leftover temporary files\n", out.leftovers);
-  // The first of each kind, then the first few cut points at all.
+  std::printf("; %zu of the files torn between two images); %zu leftover temporary files\n", torn, out.leftovers);
+  // The first of each kind and the first torn file, then the first few
+  // cut points at all.
   std::set<const violation*> shown;
-  for (int k = 0; k < kinds; ++k)
+  for (int k = 0; k <= kinds; ++k)
     for (const violation& v : out.found)
-      if (v.kind == k) {
+      if (k < kinds ? v.kind == k : v.torn) {
         shown.insert(&v);
         break;
       }
