@@ -2,8 +2,9 @@
 // entry changes that were not flushed, sector by sector; a log that does
 // not fit the tree refused; and the recorder, put into ordinary commands,
 // logging what they did so that the replay gives the disk they left.
-#include <gtest/gtest.h>
+#include "disk_model.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,6 @@
 #include <map>
 #include <set>
 
-#include "disk_model.h"
 #include "operation_log.h"
 #include "program_runner.h"
 
@@ -21,12 +21,23 @@ const std::string root = "/r";
 
 logged_operation op(logged_kind kind, int fd, const std::string& path = "", int64_t offset = 0,
                     const std::string& data = "", uint32_t flags = 0, const std::string& second = "") {
-  return {static_cast<uint32_t>(kind), fd, offset, flags, path.empty() ? "" : path == "." ? root : root + "/" + path,
-          second.empty() ? "" : root + "/" + second, disk_bytes(data.begin(), data.end())};
+  return {static_cast<uint32_t>(kind),
+          fd,
+          offset,
+          flags,
+          path.empty()  ? ""
+          : path == "." ? root
+                        : root + "/" + path,
+          second.empty() ? "" : root + "/" + second,
+          disk_bytes(data.begin(), data.end())};
 }
 logged_operation opened(int fd, const std::string& path) { return op(logged_kind::open, fd, path); }
-logged_operation created(int fd, const std::string& path) { return op(logged_kind::open, fd, path, 0, "", logged_created); }
-logged_operation wrote(int fd, int64_t offset, const std::string& data) { return op(logged_kind::write, fd, "", offset, data); }
+logged_operation created(int fd, const std::string& path) {
+  return op(logged_kind::open, fd, path, 0, "", logged_created);
+}
+logged_operation wrote(int fd, int64_t offset, const std::string& data) {
+  return op(logged_kind::write, fd, "", offset, data);
+}
 logged_operation flushed(int fd) { return op(logged_kind::flush, fd); }
 
 disk_bytes text(const std::string& s) { return disk_bytes(s.begin(), s.end()); }
@@ -50,39 +61,57 @@ TEST(disk_model, ACutKeepsWhatWasFlushedAndTakesTheRest) {
   before.directories = {"d"};
   before.files = {{"a", text("old-a")}, {"d/b", text("old-b")}};
   const cut_case cases[] = {
-      {"a write flushed stays", {opened(3, "a"), wrote(3, 0, "NEW"), flushed(3)}, tear_kind::lose_all,
+      {"a write flushed stays",
+       {opened(3, "a"), wrote(3, 0, "NEW"), flushed(3)},
+       tear_kind::lose_all,
        {{"a", "NEW-a"}, {"d/b", "old-b"}}},
-      {"a write not flushed is lost", {opened(3, "a"), wrote(3, 0, "NEW")}, tear_kind::lose_all,
+      {"a write not flushed is lost",
+       {opened(3, "a"), wrote(3, 0, "NEW")},
+       tear_kind::lose_all,
        {{"a", "old-a"}, {"d/b", "old-b"}}},
       {"or kept", {opened(3, "a"), wrote(3, 0, "NEW")}, tear_kind::keep_all, {{"a", "NEW-a"}, {"d/b", "old-b"}}},
       {"a file made and flushed, its directory not, is gone",
-       {created(3, "d/c"), wrote(3, 0, "c"), flushed(3)}, tear_kind::lose_all, {{"a", "old-a"}, {"d/b", "old-b"}}},
+       {created(3, "d/c"), wrote(3, 0, "c"), flushed(3)},
+       tear_kind::lose_all,
+       {{"a", "old-a"}, {"d/b", "old-b"}}},
       {"with its directory flushed it stays",
-       {created(3, "d/c"), wrote(3, 0, "c"), flushed(3), opened(4, "d"), flushed(4)}, tear_kind::lose_all,
+       {created(3, "d/c"), wrote(3, 0, "c"), flushed(3), opened(4, "d"), flushed(4)},
+       tear_kind::lose_all,
        {{"a", "old-a"}, {"d/b", "old-b"}, {"d/c", "c"}}},
       {"another directory's flush keeps nothing of it",
-       {created(3, "d/c"), wrote(3, 0, "c"), flushed(3), opened(4, "."), flushed(4)}, tear_kind::lose_all,
+       {created(3, "d/c"), wrote(3, 0, "c"), flushed(3), opened(4, "."), flushed(4)},
+       tear_kind::lose_all,
        {{"a", "old-a"}, {"d/b", "old-b"}}},
       {"a rename not flushed is not done",
        {created(3, "d/t"), wrote(3, 0, "T"), flushed(3), op(logged_kind::rename, -1, "d/t", 0, "", 0, "d/b")},
-       tear_kind::lose_all, {{"a", "old-a"}, {"d/b", "old-b"}}},
+       tear_kind::lose_all,
+       {{"a", "old-a"}, {"d/b", "old-b"}}},
       {"flushed, it is, with the file's making",
        {created(3, "d/t"), wrote(3, 0, "T"), flushed(3), op(logged_kind::rename, -1, "d/t", 0, "", 0, "d/b"),
         opened(4, "d"), flushed(4)},
-       tear_kind::lose_all, {{"a", "old-a"}, {"d/b", "T"}}},
-      {"a removal not flushed is undone", {op(logged_kind::remove, -1, "d/b")}, tear_kind::lose_all,
+       tear_kind::lose_all,
+       {{"a", "old-a"}, {"d/b", "T"}}},
+      {"a removal not flushed is undone",
+       {op(logged_kind::remove, -1, "d/b")},
+       tear_kind::lose_all,
        {{"a", "old-a"}, {"d/b", "old-b"}}},
       {"a directory made, not flushed in its parent, is gone with its flushed files",
        {op(logged_kind::make_directory, -1, "e"), created(3, "e/f"), wrote(3, 0, "f"), flushed(3), opened(4, "e"),
         flushed(4)},
-       tear_kind::lose_all, {{"a", "old-a"}, {"d/b", "old-b"}}},
-      {"a truncation not flushed is lost", {opened(3, "a"), op(logged_kind::truncate, 3, "", 2)}, tear_kind::lose_all,
+       tear_kind::lose_all,
        {{"a", "old-a"}, {"d/b", "old-b"}}},
-      {"a write past the end, kept, grows the file", {opened(3, "a"), wrote(3, 7, "z")}, tear_kind::keep_all,
+      {"a truncation not flushed is lost",
+       {opened(3, "a"), op(logged_kind::truncate, 3, "", 2)},
+       tear_kind::lose_all,
+       {{"a", "old-a"}, {"d/b", "old-b"}}},
+      {"a write past the end, kept, grows the file",
+       {opened(3, "a"), wrote(3, 7, "z")},
+       tear_kind::keep_all,
        {{"a", std::string("old-a\0\0z", 8)}, {"d/b", "old-b"}}},
       {"a flush of everything keeps everything",
        {op(logged_kind::remove, -1, "a"), created(3, "g"), wrote(3, 0, "g"), op(logged_kind::flush_all, -1)},
-       tear_kind::lose_all, {{"d/b", "old-b"}, {"g", "g"}}},
+       tear_kind::lose_all,
+       {{"d/b", "old-b"}, {"g", "g"}}},
   };
   for (const cut_case& c : cases) {
     disk_tree cut = replayed(before, c.log, {c.tear, 0});
@@ -150,10 +179,10 @@ TEST(recorder, LogsWhatCommandsDidToTheDisk) {
   before.files = {{"kept/old", text("old")}, {"gone", text("gone")}};
   std::string problem;
   ASSERT_TRUE(write_tree(top, before, problem)) << problem;
-  std::string script =
-      "cd " + top + " && printf abc > kept/new && printf def >> kept/new && sync kept/new kept"
-      " && mkdir made && printf x > made/file && mv made/file made/moved && rm gone"
-      " && printf 1234567 > cut && truncate -s 3 cut && sync cut";
+  std::string script = "cd " + top +
+                       " && printf abc > kept/new && printf def >> kept/new && sync kept/new kept"
+                       " && mkdir made && printf x > made/file && mv made/file made/moved && rm gone"
+                       " && printf 1234567 > cut && truncate -s 3 cut && sync cut";
   run_options options{.null_input = true};
   options.environment = {"LD_PRELOAD=" KORVALEN_POWER_CUT_RECORDER, "POWERCUT_ROOT=" + top, "POWERCUT_LOG=" + log};
   program_run ran = run_program("/bin/sh", {"-c", script}, options);

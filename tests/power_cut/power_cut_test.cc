@@ -14,7 +14,6 @@
 // after the summary. A recorder or model that does not match the disk the
 // run left always fails.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,8 +28,8 @@
 #include <random>
 #include <thread>
 
-#include "core/temporary_names.h"
 #include "core/template_windows.h"
+#include "core/temporary_names.h"
 #include "disk_model.h"
 #include "operation_log.h"
 #include "program_runner.h"
@@ -101,7 +100,7 @@ struct violation {
   violation_kind kind;
   size_t cut;
   std::string text;
-  bool torn;    // the cut left the file torn between its two images
+  bool torn;  // the cut left the file torn between its two images
 };
 
 bool under_state(const std::string& path) { return path == "state" || path.rfind("state/", 0) == 0; }
@@ -168,7 +167,8 @@ const disk_bytes* find(const disk_tree& tree, const std::string& path) {
 std::string journal_listing(const disk_tree& tree) {
   std::string text;
   for (const auto& [path, data] : tree.files)
-    if (under_state(path)) text += (text.empty() ? "" : ", ") + path.substr(6) + " (" + std::to_string(data.size()) + " bytes)";
+    if (under_state(path))
+      text += (text.empty() ? "" : ", ") + path.substr(6) + " (" + std::to_string(data.size()) + " bytes)";
   for (const std::string& dir : tree.directories)
     if (under_state(dir) && dir != "state") text += (text.empty() ? "" : ", ") + dir.substr(6) + "/";
   return text.empty() ? "nothing" : text;
@@ -212,7 +212,8 @@ bool record(const scenario& s, const std::string& root, recorded_run& run, std::
   program_run recorded = korvalen_in(
       root, s.run, {"LD_PRELOAD=" KORVALEN_POWER_CUT_RECORDER, "POWERCUT_ROOT=" + root, "POWERCUT_LOG=" + log});
   if (recorded.status != 0) {
-    problem = "the recorded run ended with " + std::to_string(recorded.status) + ": " + recorded.output + recorded.errors;
+    problem =
+        "the recorded run ended with " + std::to_string(recorded.status) + ": " + recorded.output + recorded.errors;
     return false;
   }
   if (!read_tree(root, run.after, problem) || !read_operation_log(log, run.log, problem)) return false;
@@ -233,11 +234,18 @@ bool record(const scenario& s, const std::string& root, recorded_run& run, std::
         if (op.flags & logged_created) touched.push_back(op.path);
         break;
       case logged_kind::write:
-      case logged_kind::truncate: touched.push_back(fds[op.fd]); break;
-      case logged_kind::rename: touched = {op.path, op.second}; break;
+      case logged_kind::truncate:
+        touched.push_back(fds[op.fd]);
+        break;
+      case logged_kind::rename:
+        touched = {op.path, op.second};
+        break;
       case logged_kind::remove:
-      case logged_kind::make_directory: touched.push_back(op.path); break;
-      default: break;
+      case logged_kind::make_directory:
+        touched.push_back(op.path);
+        break;
+      default:
+        break;
     }
     for (const std::string& path : touched)
       if (path.size() > root.size() && !under_state(relative(path))) run.run_files.insert(relative(path));
@@ -276,7 +284,8 @@ void judge_cut(const scenario& s, const recorded_run& run, size_t cut, const std
   }
   const disk_tree& goal = s.back_to_the_start ? run.start : run.before;
   std::string output = undo.output + undo.errors;
-  std::string first_line = output.substr(output.find_first_not_of('\n') == std::string::npos ? 0 : output.find_first_not_of('\n'));
+  std::string first_line =
+      output.substr(output.find_first_not_of('\n') == std::string::npos ? 0 : output.find_first_not_of('\n'));
   first_line = first_line.substr(0, first_line.find('\n'));
   std::string where = "cut " + std::to_string(cut) + " of " + std::to_string(run.cut_points - 1) + " (" + after_what +
                       "), tear " +
@@ -321,9 +330,16 @@ void judge_cut(const scenario& s, const recorded_run& run, size_t cut, const std
   directories.insert(left.directories.begin(), left.directories.end());
   for (const std::string& dir : directories)
     if (!under_state(dir) && run.before.directories.count(dir) != left.directories.count(dir))
-      found.push_back({outside_touched, cut, where + ": directory " + dir + (left.directories.count(dir) ? " made" : " gone") + said, false});
+      found.push_back({outside_touched, cut,
+                       where + ": directory " + dir + (left.directories.count(dir) ? " made" : " gone") + said,
+                       false});
   if (undo.timed_out || undo.status < 0 || undo.status > 2)
-    found.push_back({bad_ending, cut, where + (undo.timed_out ? ": the undo did not end" : ": the undo ended with " + std::to_string(undo.status)) + said, false});
+    found.push_back(
+        {bad_ending, cut,
+         where +
+             (undo.timed_out ? ": the undo did not end" : ": the undo ended with " + std::to_string(undo.status)) +
+             said,
+         false});
   std::lock_guard<std::mutex> hold(out.lock);
   ++out.patterns;
   out.leftovers += leftovers;
@@ -424,7 +440,9 @@ void run_scenario(const scenario& s, size_t index) {
 const std::vector<std::string> batch_clone = {"-d", "-t", "T", "-s", "MODE1", "T*.mod"};
 
 TEST(power_cut, batch_clone_of_300_targets) {
-  run_scenario({"a batch clone of 300 targets", starting_files(300, "T", false), {}, batch_clone, {"--undo", "1"}, false, 3}, 0);
+  run_scenario(
+      {"a batch clone of 300 targets", starting_files(300, "T", false), {}, batch_clone, {"--undo", "1"}, false, 3},
+      0);
 }
 
 TEST(power_cut, set_over_50_files) {
@@ -458,8 +476,13 @@ TEST(power_cut, template_saves) {
 }
 
 TEST(power_cut, undo_of_a_batch_clone) {
-  run_scenario({"an undo of a batch clone of 300 targets", starting_files(300, "T", false), {batch_clone}, {"--undo"},
-                {"--undo", "1"}, true, 3},
+  run_scenario({"an undo of a batch clone of 300 targets",
+                starting_files(300, "T", false),
+                {batch_clone},
+                {"--undo"},
+                {"--undo", "1"},
+                true,
+                3},
                4);
 }
 
