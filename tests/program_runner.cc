@@ -33,14 +33,14 @@ void drain(int& fd, std::string& out) {
 // Child side after fork: wire the three streams, enter dir, run path with
 // argv (whose first word is argument 0 as the program sees it). Only calls
 // that are safe after fork.
-[[noreturn]] void start_child(const char* path, char* const* argv, const char* dir, int in_fd,
-                              int out_fd, int err_fd) {
+[[noreturn]] void start_child(const char* path, char* const* argv, char* const* envp, const char* dir,
+                              int in_fd, int out_fd, int err_fd) {
   dup2(in_fd, 0);
   dup2(out_fd, 1);
   dup2(err_fd, 2);
   for (int fd = 3; fd < 1024; ++fd) close(fd);
   if (dir[0] != '\0' && chdir(dir) != 0) _exit(126);
-  execv(path, argv);
+  execve(path, argv, envp);
   _exit(127);
 }
 
@@ -85,6 +85,18 @@ program_run run_program(const std::string& program, const std::vector<std::strin
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  // The environment is made before the fork: the child may only exec.
+  std::vector<std::string> settings = options.environment;
+  for (char** e = environ; *e; ++e) {
+    std::string setting = *e;
+    std::string name = setting.substr(0, setting.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& own : options.environment) replaced |= own.compare(0, name.size(), name) == 0;
+    if (!replaced) settings.push_back(setting);
+  }
+  std::vector<char*> envp;
+  for (auto& s : settings) envp.push_back(s.data());
+  envp.push_back(nullptr);
 
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe(in_pipe) != 0) return run;
@@ -105,7 +117,7 @@ program_run run_program(const std::string& program, const std::vector<std::strin
 
   pid_t pid = fork();
   if (pid == 0) {
-    start_child(program.c_str(), argv.data(), options.dir.c_str(),
+    start_child(program.c_str(), argv.data(), envp.data(), options.dir.c_str(),
                 options.null_input ? null_fd : in_pipe[0], file_fd >= 0 ? file_fd : out_pipe[1], err_pipe[1]);
   }
   close(in_pipe[0]);

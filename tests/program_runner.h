@@ -21,6 +21,8 @@ struct run_options {
   std::string output_file;  // standard output into this file (/dev/full) instead of a pipe
   std::string argv0;        // argument 0; empty: the binary's path
   int time_limit_seconds = 20;
+  // NAME=VALUE words for the program alone, over this process's environment.
+  std::vector<std::string> environment;
 };
 
 // Runs program (a path) with args after argument 0.
