@@ -53,6 +53,12 @@ uint32_t last_maybe_written(const undo_plan& plan, uint32_t file, uint32_t at) {
 bool plan_undo(uint32_t number, undo_plan& plan, std::string& problem) {
   journal_reader reader;
   if (!open_journal_reader(number, reader, problem)) return false;
+  bool damaged;
+  if (!limit_to_whole_blocks(reader, damaged, problem) || damaged) {
+    if (damaged) problem = "a record does not check out";
+    close_journal_reader(reader);
+    return false;
+  }
   std::unordered_map<std::string, uint32_t> index;
   journal_recipe recipe;
   uint64_t recipe_at = 0;
