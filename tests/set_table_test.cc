@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
+#include <cstdio>
+#include <random>
 #include <sstream>
 
 #include "startup_fixture.h"
@@ -82,6 +84,36 @@ TEST_F(SetTable, ShownTableReadBackChangesNoByteAndOneCellOneWindow) {
   EXPECT_EQ(after["b, c.mod"], expected);
   after["b, c.mod"] = before["b, c.mod"];
   EXPECT_EQ(after, before);
+}
+
+// Modes of random bytes, every window holding whatever a byte may hold
+// (control bytes in the digit fields, a NUL, blanks at either end): the
+// table --show --csv writes for them, read back whole, refuses no row and
+// changes no byte.
+TEST_F(SetTable, ShownTableOfRandomModesReadsBackWithoutAChange) {
+  std::mt19937 random(27);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int i = 0; i < 3000; ++i) {
+    bytes image(518);
+    for (uint8_t& b : image) b = static_cast<uint8_t>(byte(random));
+    char name[16];
+    std::snprintf(name, sizeof name, "R%05d.MOD", i);
+    put(name, image);
+  }
+  program_run shown = korvalen({"--show", "--csv", "*.MOD"});
+  ASSERT_EQ(shown.status, 0) << shown.errors;
+  put_table(dir + "/table.csv", shown.output);
+  auto before = snapshot();
+  program_run run = korvalen({"--set-from", "table.csv", "--no-undo"});
+  EXPECT_EQ(run.status, 0) << run.output.substr(0, 400) << run.errors.substr(0, 400);
+  std::vector<std::string> lines = split_lines(run.output);
+  EXPECT_EQ(lines.size(), 3000u);
+  for (const std::string& line : lines)
+    EXPECT_TRUE(line.size() > 10 && line.compare(line.size() - 10, 10, " unchanged") == 0) << line;
+  auto after = snapshot();
+  int changed = 0;
+  for (const auto& [name, data] : before) changed += after[name] != data;
+  EXPECT_EQ(changed, 0);
 }
 
 TEST_F(SetTable, AnySubsetOfColumnsInAnyOrderAndEmptyCellsLeaveWindowsAlone) {
@@ -213,7 +245,7 @@ TEST_F(SetTable, ShowJsonHoldsWhatShowPrints) {
   char trim[8];
   std::snprintf(trim, sizeof trim, "%02X %02X", image[480], image[481]);
   EXPECT_EQ(mode.at("windows")[22].at("hex"), trim);
-  EXPECT_EQ(mode.at("windows")[29].at("value"), "3 4");
+  EXPECT_EQ(mode.at("windows")[29].at("value"), "3\u2022" "4");
   EXPECT_EQ(mode.at("windows")[29].at("hex"), "33 07 34");
   const nlohmann::json& templ = files[1];
   EXPECT_EQ(templ.at("kind"), "template");

@@ -60,7 +60,7 @@ const std::string sample_mode_lines =
     line("Control Positions", hex_run("A5", 6)) + line("NAV 1 Frequency", "110.50") +
     line("NAV 2 Frequency", "113.80") + line("OBI 1 Radial", "045") +
     line("OBI 2 Radial", "270") + line("COM Radio Frequency", "121.90") +
-    line("ADF Frequency Code", "3 4") + line("Transponder Code", "0274") +
+    line("ADF Frequency Code", "3\u2022" "4") + line("Transponder Code", "0274") +
     line("Nav / Inst Lights", "Off") + line("Magnetos", "09");
 
 // Every window NOCLONE, as an empty template shows them, with changes.

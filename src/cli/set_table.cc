@@ -10,6 +10,7 @@
 #include "cli/csv_text.h"
 #include "cli/inspected_file.h"
 #include "cli/set_command.h"
+#include "cli/shown_text.h"
 #include "cli/shown_values.h"
 #include "cli/value_reading.h"
 #include "cli/window_lookup.h"
@@ -18,6 +19,7 @@
 #include "core/directory_search.h"
 #include "core/file_platform.h"
 #include "core/program_state.h"
+#include "core/template_windows.h"
 #include "ui/console.h"
 #include "ui/program_exit.h"
 
@@ -57,16 +59,41 @@ std::string read_table(const std::string& name) {
   return text;
 }
 
-// What the record's file shows in window now, "" when it cannot be read as
-// a mode file or template.
-std::string shown_now(const std::string& name, int window) {
+// What a row's file shows now, read once for the row: each window's text
+// as --show --csv writes it, none when the file cannot be read as a mode
+// file or template.
+struct shown_file {
+  bool read = false;
+  std::vector<std::string> windows;
+};
+
+void read_shown_file(const std::string& name, shown_file& shown) {
+  if (shown.read) return;
+  shown.read = true;
   file_bytes bytes;
-  if (!find_named_file(name.c_str()) || !read_found_file(bytes)) return "";
-  if (found_file.size == mode_size) return shown_value(window, bytes.data);
-  if (found_file.size == template_size || found_file.size == legacy_template_size)
-    return shown_template_window(bytes.data, found_file.size == template_size ? flag_count : legacy_flag_count, window)
-        .text;
-  return "";
+  if (!find_named_file(name.c_str()) || !read_found_file(bytes)) return;
+  for (int w = 0; w < window_count; ++w) {
+    if (found_file.size == mode_size)
+      shown.windows.push_back(glyphs_in_utf8(shown_value(w, bytes.data)));
+    else if (found_file.size == template_size || found_file.size == legacy_template_size)
+      shown.windows.push_back(
+          shown_template_window(bytes.data, found_file.size == template_size ? flag_count : legacy_flag_count, w)
+              .text);
+  }
+}
+
+// Whether the cell holds exactly what the window shows in the file now,
+// blanks and all.
+bool shows_now(const std::string& cell, int window, const std::string& name, shown_file& shown) {
+  read_shown_file(name, shown);
+  return !shown.windows.empty() && cell == shown.windows[static_cast<size_t>(window)];
+}
+
+// The same as a spreadsheet writes it back: blanks around it gone, a
+// number's leading zeros too.
+bool shows_now_as_spreadsheets_write(const std::string& cell, int window, const std::string& name, shown_file& shown) {
+  read_shown_file(name, shown);
+  return !shown.windows.empty() && editor_spelling(window, cell) == trimmed(shown.windows[static_cast<size_t>(window)]);
 }
 
 }  // namespace
@@ -108,14 +135,17 @@ std::vector<file_settings> read_set_table(const std::string& table_name) {
     size_t file_cell = static_cast<size_t>(file_column);
     if (file_cell >= record.size() || record[file_cell].empty()) refuse(row + ": no file in the File column.");
     file_settings entry{record[file_cell], {}};
+    shown_file shown;
     for (size_t c = 0; c < record.size(); ++c) {
       if (windows[c] < 0 || trimmed(record[c]).empty()) continue;
+      // What the file shows now is its value, before any blank is trimmed.
+      if (shows_now(record[c], windows[c], entry.name, shown)) continue;
       window_setting setting;
       if (read_window_setting(windows[c], record[c], setting, why)) {
         entry.settings.push_back(setting);
         continue;
       }
-      if (editor_spelling(windows[c], record[c]) == trimmed(shown_now(entry.name, windows[c]))) continue;
+      if (shows_now_as_spreadsheets_write(record[c], windows[c], entry.name, shown)) continue;
       refuse(row + ", column " + std::to_string(c + 1) + " (" + bare_window_name(windows[c]) + "), \"" + record[c] +
              "\": " + why + ".");
     }

@@ -84,14 +84,15 @@ void refused_json(const std::string& name, const std::string& reason) {
 
 const show_format json_format = {mode_json, template_json, refused_json};
 
-// --csv: the table, its header row first; the files it leaves out are named
-// beside it (the plain stream is on standard error).
+// --csv: the table, its header row first, each value byte as its glyph in
+// UTF-8 as --show prints it; the files it leaves out are named beside it
+// (the plain stream is on standard error).
 std::string table;
 
 void mode_row(const uint8_t* image) {
   std::string title = shown_title(image);
   csv_record row{found_file.path, title.substr(1, title.size() - 2)};
-  for (int w = 0; w < window_count; ++w) row.push_back(shown_value(w, image));
+  for (int w = 0; w < window_count; ++w) row.push_back(glyphs_in_utf8(shown_value(w, image)));
   table += csv_line(row);
 }
 
