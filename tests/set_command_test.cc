@@ -184,11 +184,14 @@ TEST_F(SetCommand, PatternSkipsWrongSizedReadOnlyAndOtherKindsAndGoesOn) {
   chmod((dir + "/c.mod").c_str(), 0444);
   std::filesystem::create_directory(dir + "/f.mod");
   program_run run = korvalen({"--set", "magnetos=off", "*.mod", "f.mod", "missing.mod"});
+  // The files set on standard output, what went wrong with the others
+  // beside it.
   EXPECT_EQ(run.output,
             "Mode File a.mod: Magnetos Both -> Off\n"
+            "Mode File d.mod: Magnetos Both -> Off\n");
+  EXPECT_EQ(run.errors,
             "Cannot set b.mod: 600 bytes, neither a mode file (518) nor a template (618, legacy 568).\n"
             "Cannot set c.mod: it cannot be opened for writing.\n"
-            "Mode File d.mod: Magnetos Both -> Off\n"
             "Cannot set e.mod: a template takes CLONE or NOCLONE, not a mode file's value (Magnetos).\n"
             "Cannot set f.mod: not an ordinary file.\n"
             "Cannot set missing.mod: no such file.\n");

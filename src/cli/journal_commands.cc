@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_refusal.h"
 #include "cli/help_screen.h"
 #include "cli/history_document.h"
 #include "core/program_state.h"
@@ -18,6 +19,7 @@
 #include "core/journal_undo.h"
 #include "ui/console.h"
 #include "ui/ending_signals.h"
+#include "ui/plain_stream.h"
 #include "ui/program_exit.h"
 
 namespace {
@@ -64,10 +66,13 @@ void show_run(const journal_entry& entry) {
   show_name(shown_command(entry.run.command) + menu_items(entry));
 }
 
-[[noreturn]] void unreadable(const std::string& reason) {
-  print_at_cursor("The journal cannot be read: %s.\n", reason.c_str());
+// What went wrong, on standard error, and status 2.
+[[noreturn]] void refuse(const std::string& text) {
+  tell_on_standard_error(text);
   end_program(2);
 }
+
+[[noreturn]] void unreadable(const std::string& reason) { refuse("The journal cannot be read: " + reason + "."); }
 
 std::vector<journal_entry> all_entries() {
   std::vector<journal_entry> entries;
@@ -80,7 +85,7 @@ std::vector<journal_entry> all_entries() {
   std::vector<journal_entry> entries = all_entries();
   if (history_as_json) {
     print_history_document(entries);
-    end_program(0);
+    end_program_unless_output_lost(0);
   }
   if (entries.empty()) print_at_cursor("No run is recorded in the journal.\n");
   for (const journal_entry& e : entries) {
@@ -97,7 +102,7 @@ std::vector<journal_entry> all_entries() {
     show_run(e);
     print_at_cursor("\n");
   }
-  end_program(0);
+  end_program_unless_output_lost(0);
 }
 
 const char* put_back_text(put_back_result result, bool dry) {
@@ -132,37 +137,31 @@ void show_put_back(const put_back_outcome& outcome) {
   if (ending_signal_arrived()) end_program(1);
 }
 
-[[noreturn]] void no_such_run(const char* text) {
-  print_at_cursor("%s\n", text);
-  end_program(2);
-}
-
 [[noreturn]] void run_undo(const char* number_text) {
   uint32_t wanted = 0;
   if (number_text) {
     size_t n = std::strlen(number_text);
     if (n == 0 || n > 8 || std::strspn(number_text, "0123456789") != n)
-      no_such_run("--undo takes the number of a run as --history shows it.");
+      refuse("--undo takes the number of a run as --history shows it.");
     wanted = static_cast<uint32_t>(std::stoul(number_text));
-    if (wanted == 0) no_such_run("--undo takes the number of a run as --history shows it.");
+    if (wanted == 0) refuse("--undo takes the number of a run as --history shows it.");
   }
   std::vector<journal_entry> entries = all_entries();
   const journal_entry* chosen = nullptr;
   for (const journal_entry& e : entries) {
     if (wanted && e.number != wanted) continue;
     if (e.check != journal_entry_check::whole) {
-      print_at_cursor("Run %u does not check out (%s); skipped.\n", static_cast<unsigned>(e.number), e.problem.c_str());
-      if (wanted) end_program(2);
+      std::string skipped = "Run " + std::to_string(e.number) + " does not check out (" + e.problem + "); skipped.";
+      if (wanted) refuse(skipped);
+      tell_on_standard_error(skipped);
       continue;
     }
     chosen = &e;
     break;
   }
-  if (!chosen) {
-    if (wanted) print_at_cursor("There is no run %u in the journal.\n", static_cast<unsigned>(wanted));
-    else print_at_cursor("No run is recorded in the journal.\n");
-    end_program(2);
-  }
+  if (!chosen)
+    refuse(wanted ? "There is no run " + std::to_string(wanted) + " in the journal."
+                       : "No run is recorded in the journal.");
   tally.number = chosen->number;
   tally.dry = program.dry_run;
   // The run's directory is named where it is not this one: the paths
@@ -176,7 +175,10 @@ void show_put_back(const put_back_outcome& outcome) {
   }
   print_at_cursor("\n");
   undo_journal_entry(*chosen, show_put_back, program.dry_run ? put_back_writes::withheld : put_back_writes::made);
-  end_program(tally.all_back ? 0 : 1);
+  int status = tally.all_back ? 0 : 1;
+  // A dry run's lines are all it does.
+  if (program.dry_run) end_program_unless_output_lost(status);
+  end_program(status);
 }
 
 }  // namespace
@@ -208,12 +210,11 @@ void run_journal_command(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (i == command || std::strcmp(argv[i], "--dry-run") == 0 || std::strcmp(argv[i], "--no-undo") == 0) continue;
     if (std::strcmp(argv[command], "--history") == 0 && std::strcmp(argv[i], "--json") == 0) continue;
-    if (i == command + 1 && std::strcmp(argv[command], "--undo") == 0) {
+    if (i == command + 1 && std::strcmp(argv[command], "--undo") == 0 && std::strncmp(argv[i], "--", 2) != 0) {
       number = argv[i];
       continue;
     }
-    print_at_cursor("%s: not an option of %s.\n", argv[i], argv[command]);
-    end_program(2);
+    refuse(std::string(argv[i]) + ": not an option of " + argv[command] + ".");
   }
   if (std::strcmp(argv[command], "--history") == 0) run_history();
   run_undo(number);

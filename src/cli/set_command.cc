@@ -14,6 +14,7 @@
 #include "cli/set_writes.h"
 #include "core/directory_search.h"
 #include "ui/console.h"
+#include "ui/plain_stream.h"
 #include "ui/program_exit.h"
 
 namespace {
@@ -83,6 +84,8 @@ void set_files(const std::vector<file_settings>& files, const edit_options& opti
   }
   write_set_block();
   if (options.json) print_document(document);
+  // A dry run's lines are all it does.
+  if (options.dry_run) end_program_unless_output_lost(all_set ? 0 : 1);
   end_program(all_set ? 0 : 1);
 }
 
