@@ -227,7 +227,12 @@ TEST_F(StartupRun, AVeryLongNameIsShortenedInTheMiddleOfItsMessage) {
       {{"--diff", "mode1.mod", path}, "\nCannot compare " + shown + ": name too long.\n"},
   };
   setenv("LC_ALL", "C.UTF-8", 1);
-  for (const auto& r : runs) EXPECT_EQ(korvalen(r.args).output, r.output) << r.args[1];
+  // The batch run's messages on standard output, the long commands' on
+  // standard error.
+  for (const auto& r : runs) {
+    program_run run = korvalen(r.args);
+    EXPECT_EQ(r.args[0].rfind("--", 0) == 0 ? run.errors : run.output, r.output) << r.args[1];
+  }
   unsetenv("LC_ALL");
 }
 

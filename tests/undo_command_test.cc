@@ -126,7 +126,8 @@ TEST_F(UndoCommand, RunsWithoutAnEntryAndNoSuchRun) {
   put_targets(3);
   program_run none = korvalen({"--undo"});
   EXPECT_EQ(none.status, 2);
-  EXPECT_EQ(none.output, "No run is recorded in the journal.\n");
+  EXPECT_EQ(none.output, "");
+  EXPECT_EQ(none.errors, "No run is recorded in the journal.\n");
   EXPECT_EQ(korvalen({"--dry-run", "T*.mod"}).status, 0);
   EXPECT_EQ(korvalen({"--no-undo", "-d", "T*.mod"}).status, 0);
   expect_targets(true);
@@ -137,13 +138,23 @@ TEST_F(UndoCommand, RunsWithoutAnEntryAndNoSuchRun) {
     bool a_number = std::string(bad) != "0" && std::string(bad) != "x" && std::strlen(bad) <= 10 &&
                     std::stoull(bad) <= UINT32_MAX;
     EXPECT_EQ(run.status, 2) << bad;
-    EXPECT_EQ(run.output, a_number ? "There is no run " + std::string(bad) + " in the journal.\n"
+    EXPECT_EQ(run.output, "") << bad;
+    EXPECT_EQ(run.errors, a_number ? "There is no run " + std::string(bad) + " in the journal.\n"
                                    : "--undo takes the number of a run as --history shows it.\n")
         << bad;
   }
-  program_run extra = korvalen({"--undo", "1", "T000"});
-  EXPECT_EQ(extra.status, 2);
-  EXPECT_EQ(extra.output, "T000: not an option of --undo.\n");
+  // What is not an option is named, an option in the number's place too.
+  const std::pair<std::vector<std::string>, std::string> extras[] = {
+      {{"--undo", "1", "T000"}, "T000: not an option of --undo.\n"},
+      {{"--dry-run", "--undo", "--json", "6"}, "--json: not an option of --undo.\n"},
+      {{"--undo", "--all"}, "--all: not an option of --undo.\n"},
+  };
+  for (const auto& [args, message] : extras) {
+    program_run extra = korvalen(args);
+    EXPECT_EQ(extra.status, 2) << message;
+    EXPECT_EQ(extra.output, "");
+    EXPECT_EQ(extra.errors, message);
+  }
 }
 
 TEST_F(UndoCommand, ADryRunUndoTellsAndWritesNothing) {
@@ -286,7 +297,8 @@ TEST_F(UndoCommand, AJournalThatCannotBeReadIsNamed) {
   for (const char* command : {"--history", "--undo"}) {
     program_run run = korvalen({command});
     EXPECT_EQ(run.status, 2) << command;
-    EXPECT_EQ(run.output, "The journal cannot be read: cannot read " + journal_entries_dir() + ": Not a directory.\n")
+    EXPECT_EQ(run.output, "") << command;
+    EXPECT_EQ(run.errors, "The journal cannot be read: cannot read " + journal_entries_dir() + ": Not a directory.\n")
         << command;
   }
 }
@@ -360,8 +372,9 @@ TEST_F(UndoCommand, ADamagedEntryIsNamedAndSkipped) {
   auto before = snapshot();
   program_run undo = korvalen({"--undo"});
   EXPECT_EQ(undo.status, 2);
-  EXPECT_EQ(undo.output, "Run 1 does not check out (a record does not check out); skipped.\nNo run is recorded in the journal.\n");
-  EXPECT_EQ(korvalen({"--undo", "1"}).output, "Run 1 does not check out (a record does not check out); skipped.\n");
+  EXPECT_EQ(undo.output, "");
+  EXPECT_EQ(undo.errors, "Run 1 does not check out (a record does not check out); skipped.\nNo run is recorded in the journal.\n");
+  EXPECT_EQ(korvalen({"--undo", "1"}).errors, "Run 1 does not check out (a record does not check out); skipped.\n");
   EXPECT_EQ(snapshot(), before);
   // The history reads each entry's head and run alone: damage further on
   // shows at the undo.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_refusal.h"
 #include "cli/dry_run_document.h"
 #include "cli/history_document.h"
 #include "cli/set_command.h"
@@ -31,21 +32,16 @@ void run_looking_command(int argc, char** argv) {
   if (json || csv) send_plain_stream_to_standard_error();
   begin_dry_run_document(json && dry);
   int count = static_cast<int>(rest.size()) - 1;
+  if (json && csv) refuse_command("--csv and --json are two forms of --show's output: give one of them.");
   if (command == "--show")
     run_show(count, rest.data() + 1, json ? shown_as::json : csv ? shown_as::csv : shown_as::lines);
-  if (csv) {
-    print_at_cursor("\n--csv goes with --show: korvalen --show --csv FILE...\n");
-    end_program(2);
-  }
+  if (csv) refuse_command("--csv goes with --show: korvalen --show --csv FILE...");
   if (command == "--diff") run_diff(count, rest.data() + 1, json);
   if (command == "--set" || command == "--set-from") run_set({rest.begin(), rest.end()}, {dry, json});
   // The journal's --history takes --json; its commands run after this.
   history_as_json = json && command == "--history";
   if (history_as_json) return;
-  if (json && !dry) {
-    print_at_cursor("\n--json goes with --show, --diff, --dry-run, --set, --set-from and --history.\n");
-    end_program(2);
-  }
+  if (json && !dry) refuse_command("--json goes with --show, --diff, --dry-run, --set, --set-from and --history.");
 }
 
 void print_long_options() {
