@@ -32,6 +32,17 @@ struct message_case {
 
 void PrintTo(const message_case& c, std::ostream* os) { *os << c.what; }
 
+// Where the journal is and how to empty it, in the words of the platform
+// under test: a Windows user has no rm.
+std::string journal_lines() {
+  if (testing_windows_build())
+    return "\n  The undo journal: %LOCALAPPDATA%\\Korvalen, 20 runs and 64 MB at most;"
+           "\n  rd /s /q \"%LOCALAPPDATA%\\Korvalen\" empties it in cmd, and in PowerShell"
+           "\n  Remove-Item -Recurse \"$env:LOCALAPPDATA\\Korvalen\".\n";
+  return "\n  The undo journal: $XDG_STATE_HOME/korvalen (~/.local/state/korvalen), 20 runs"
+         "\n  and 64 MB at most; rm -r empties it.\n";
+}
+
 const std::string long_options =
     "\n  Long options:"
     "\n               --show FILE...  what mode files and templates hold, in words"
@@ -48,10 +59,21 @@ const std::string long_options =
     "\n               --history       the runs that wrote files by number, newest first"
     "\n               --undo [N]      puts back what run N wrote (default: the newest)"
     "\n               --no-undo       runs without a journal entry, so without an undo"
+    "\n               --directory DIR works in DIR, as if started there"
     "\n               --help          this text"
     "\n               --version       the program's version"
-    "\n  The undo journal: $XDG_STATE_HOME/korvalen (~/.local/state/korvalen; Windows:"
-    "\n  %LOCALAPPDATA%\\Korvalen), 20 runs and 64 MB at most; rm -r empties it.\n";
+    "\n  Forms (any may take --directory DIR and --no-undo):"
+    "\n  korvalen [-h] [-d] [-t template] [-s source] [modes...]"
+    "\n  korvalen --dry-run [--json] [-t template] [-s source] [modes...]"
+    "\n  korvalen --show [--json | --csv] file..."
+    "\n  korvalen --diff [--json] a b"
+    "\n  korvalen [--dry-run] [--json] --set window=value [--set window=value] file..."
+    "\n  korvalen [--dry-run] [--json] --set-from table.csv"
+    "\n  korvalen --history [--json]"
+    "\n  korvalen [--dry-run] --undo [N]"
+    "\n  korvalen --help | --version" +
+    journal_lines();
+
 
 const std::string long31(31, 'a');  // 35 characters with ".mod"
 const std::string long30(30, 'b');  // 34 with ".mod": fits
