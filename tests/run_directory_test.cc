@@ -107,13 +107,13 @@ TEST_F(RunDirectory, TheJournalRecordsTheDirectoryAndTheUndoReachesItFromElsewhe
   program_run history = korvalen({"--history"});
   EXPECT_EQ(history.status, 0);
   EXPECT_NE(history.output.find("  3 files  "), std::string::npos) << history.output;
-  EXPECT_NE(history.output.find(" in " + seen_dir + ": korvalen -d '*.mod'\n"), std::string::npos)
+  EXPECT_NE(history.output.find(" in " + seen_dir + in_platform_quotes(": korvalen -d '*.mod'\n")), std::string::npos)
       << history.output;
 
   program_run undo = korvalen({"--undo"});
   EXPECT_EQ(undo.status, 0) << undo.output << undo.errors;
   EXPECT_EQ(undo.output.substr(0, undo.output.find('\n', 1) + 1),
-            "\nUndo of run 1: korvalen -d '*.mod', in " + seen_dir + "\n");
+            in_platform_quotes("\nUndo of run 1: korvalen -d '*.mod', in ") + seen_dir + "\n");
   EXPECT_EQ(read_file(dir + "/" + modes_dir + "/NIGHT.MOD"), night);
   EXPECT_EQ(read_file(dir + "/" + modes_dir + "/HOLD.MOD"), hold);
 }
