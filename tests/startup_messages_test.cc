@@ -2,6 +2,7 @@
 // the command line: exact standard output, status 0, and no file touched.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "core/version.h"
@@ -216,6 +217,36 @@ TEST_F(StartupRun, WindowsDeviceNamesAreRefusedWithTheirReason) {
   auto before = snapshot();
   for (const auto& c : cases) {
     program_run run = korvalen(c.args);
+    EXPECT_EQ(run.output, c.output) << c.args[1];
+    EXPECT_EQ(run.status, c.status) << c.args[1];
+  }
+  EXPECT_EQ(snapshot(), before);
+}
+
+// A name that ends in a dot or a blank, which Windows would take for the
+// name without them, is refused with that reason wherever a name is taken:
+// no create prompt for a template, no file read or written under it.
+TEST_F(StartupRun, WindowsNamesEndingInADotOrABlankAreRefusedWithTheirReason) {
+  if (!testing_windows_build()) GTEST_SKIP() << "POSIX keeps every byte of a name";
+  put_default_files();
+  put("KORVALEN.MCT", current_template(bytes(518, 1)));
+  put("night.mod", patterned(518, 4));
+  const std::string dropped = ": a name that ends in a dot or a blank, which Windows would drop.\n";
+  struct {
+    std::vector<std::string> args;
+    std::string output;
+    int status;
+  } cases[] = {
+      {{"-t", "KORVALEN.mct."}, "\nKORVALEN.mct." + dropped, 0},
+      {{"-d", "-t", "KORVALEN.mct ", "night"}, "\nKORVALEN.mct " + dropped, 0},
+      {{"-d", "-t", "sub\\radios.mct.."}, "\nsub\\radios.mct.." + dropped, 0},
+      {{"-d", "-s", "mode1.mod."}, "\nmode1.mod." + dropped, 0},
+      {{"-d", "night.mod.", "night.mod "}, "\nnight.mod." + dropped + "\nnight.mod " + dropped, 0},
+      {{"--show", "night.mod."}, "\nCannot show night.mod.: a name that ends in a dot or a blank, which Windows would drop.\n", 0},
+  };
+  auto before = snapshot();
+  for (const auto& c : cases) {
+    program_run run = korvalen(c.args, "y");
     EXPECT_EQ(run.output, c.output) << c.args[1];
     EXPECT_EQ(run.status, c.status) << c.args[1];
   }
