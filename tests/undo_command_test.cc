@@ -64,7 +64,7 @@ TEST_F(UndoCommand, ABatchRunIsUndoneByteForByteAndTheUndoUndoneAgain) {
   program_run undo = korvalen({"--undo"});
   EXPECT_EQ(undo.status, 0) << undo.output;
   EXPECT_EQ(undo.errors, "");
-  std::string expected = "\nUndo of run 1: korvalen -d 'T*.mod'\n";
+  std::string expected = in_platform_quotes("\nUndo of run 1: korvalen -d 'T*.mod'\n");
   // The last written first.
   for (size_t i = names.size(); i-- > 0;) expected += put_back_line(names[i], "put back");
   EXPECT_EQ(undo.output, expected);
@@ -95,7 +95,7 @@ TEST_F(UndoCommand, ABatchRunIsUndoneByteForByteAndTheUndoUndoneAgain) {
     seen_dir = "Z:" + seen_dir;
   }
   for (const std::string& line : lines) EXPECT_NE(line.find(" in " + seen_dir + ": korvalen "), std::string::npos) << line;
-  EXPECT_EQ(lines[2].substr(lines[2].size() - 22), ": korvalen -d 'T*.mod'");
+  EXPECT_EQ(lines[2].substr(lines[2].size() - 22), in_platform_quotes(": korvalen -d 'T*.mod'"));
 }
 
 // A file changed, removed or replaced by something else since the run is
@@ -108,7 +108,7 @@ TEST_F(UndoCommand, FilesChangedSinceTheRunAreLeftAloneAndNamed) {
   std::filesystem::remove(dir + "/T002.MOD");
   program_run undo = korvalen({"--undo", "1"});
   EXPECT_EQ(undo.status, 1);
-  EXPECT_EQ(undo.output, "\nUndo of run 1: korvalen -d 'T*.mod'\n" + put_back_line("T003.MOD", "put back") +
+  EXPECT_EQ(undo.output, in_platform_quotes("\nUndo of run 1: korvalen -d 'T*.mod'\n") + put_back_line("T003.MOD", "put back") +
                              put_back_line("T002.MOD", "changed since run 1; left alone") +
                              put_back_line("T001.MOD", "changed since run 1; left alone") +
                              put_back_line("T000.MOD", "put back"));
@@ -157,6 +157,26 @@ TEST_F(UndoCommand, RunsWithoutAnEntryAndNoSuchRun) {
   }
 }
 
+// The undo names the run's folder only where it is not the current one, by
+// the folder's identity: on Windows Z:\TMP\QA and z:\tmp\qa are one.
+TEST_F(UndoCommand, TheRunsFolderIsNamedOnlyWhereItIsAnother) {
+  if (!testing_windows_build()) GTEST_SKIP() << "the current directory has one spelling on POSIX";
+  std::filesystem::create_directory(dir + "/qa");
+  put("qa/korvalen.mct", current_template(mask));
+  put("qa/mode1.mod", source);
+  put("qa/T000.MOD", patterned(518, 5));
+  std::string folder = "Z:" + dir + "/qa";
+  std::replace(folder.begin(), folder.end(), '/', '\\');
+  std::string upper = folder;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  ASSERT_EQ(korvalen({"--directory", upper, "-d", "T000"}).status, 0);
+  program_run same = korvalen({"--dry-run", "--directory", folder, "--undo"});
+  EXPECT_EQ(same.output, "\nUndo of run 1: korvalen -d T000\n" + put_back_line("T000.MOD", "would be put back"));
+  program_run elsewhere = korvalen({"--dry-run", "--undo"});
+  EXPECT_EQ(elsewhere.output.substr(0, elsewhere.output.find('\n', 1) + 1),
+            "\nUndo of run 1: korvalen -d T000, in " + upper + "\n");
+}
+
 TEST_F(UndoCommand, ADryRunUndoTellsAndWritesNothing) {
   put_targets(2);
   ASSERT_EQ(korvalen({"-d", "T*.mod"}).status, 0);
@@ -164,7 +184,7 @@ TEST_F(UndoCommand, ADryRunUndoTellsAndWritesNothing) {
   auto before = snapshot();
   program_run dry = korvalen({"--dry-run", "--undo"});
   EXPECT_EQ(dry.status, 1);
-  EXPECT_EQ(dry.output, "\nUndo of run 1: korvalen -d 'T*.mod'\n" + put_back_line("T001.MOD", "would be put back") +
+  EXPECT_EQ(dry.output, in_platform_quotes("\nUndo of run 1: korvalen -d 'T*.mod'\n") + put_back_line("T001.MOD", "would be put back") +
                             put_back_line("T000.MOD", "changed since run 1; left alone"));
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(entries(), 1u);

@@ -12,21 +12,19 @@
 #include "cli/command_refusal.h"
 #include "cli/help_screen.h"
 #include "cli/history_document.h"
+#include "cli/shell_quoting.h"
 #include "core/program_state.h"
 #include "core/journal.h"
 #include "core/journal_platform.h"
 #include "core/journal_store.h"
 #include "core/journal_undo.h"
+#include "core/working_directory.h"
 #include "ui/console.h"
 #include "ui/ending_signals.h"
 #include "ui/plain_stream.h"
 #include "ui/program_exit.h"
 
 namespace {
-
-bool shell_plain(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || std::strchr("_./:=,+-@%", c);
-}
 
 std::string shown_time(int64_t time) {
   std::time_t t = static_cast<std::time_t>(time);
@@ -203,7 +201,7 @@ void show_undo_head() {
   print_at_cursor("\nUndo of run %u: ", static_cast<unsigned>(chosen_entry->number));
   show_name(shown_command(chosen_entry->run.command) + menu_items(*chosen_entry));
   std::string here;
-  if (!current_directory(here) || here != chosen_entry->run.directory) {
+  if (!current_directory(here) || !same_directory(here, chosen_entry->run.directory)) {
     print_at_cursor(", in ");
     show_name(chosen_entry->run.directory);
   }
@@ -263,19 +261,7 @@ void show_undo_head() {
 
 std::string shown_command(const std::vector<std::string>& command) {
   std::string text = command.empty() ? "korvalen" : short_program_name(command[0].c_str());
-  for (size_t k = 1; k < command.size(); ++k) {
-    const std::string& arg = command[k];
-    bool plain = !arg.empty();
-    for (char c : arg) plain = plain && shell_plain(c);
-    text += ' ';
-    if (plain) {
-      text += arg;
-      continue;
-    }
-    text += '\'';
-    for (char c : arg) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    text += '\'';
-  }
+  for (size_t k = 1; k < command.size(); ++k) text += " " + shell_quoted(command[k]);
   return text;
 }
 

@@ -43,26 +43,3 @@ void run_looking_command(int argc, char** argv) {
   if (history_as_json) return;
   if (json && !dry) refuse_command("--json goes with --show, --diff, --dry-run, --set, --set-from and --history.");
 }
-
-void print_long_options() {
-  print_at_cursor(
-      "\n  Long options:"
-      "\n               --show FILE...  what mode files and templates hold, in words"
-      "\n               --diff A B      the windows in which two mode files differ"
-      "\n               --dry-run       a batch run that only tells what would change"
-      "\n               --set WINDOW=VALUE FILE..."
-      "\n                               sets a window's value in mode files, CLONE or"
-      "\n                               NOCLONE in templates; --set may be repeated"
-      "\n               --set-from TABLE.csv"
-      "\n                               sets the values of a table like --show --csv's"
-      "\n               --json          --show, --diff, --dry-run, --set, --set-from and"
-      "\n                               --history as one JSON document"
-      "\n               --csv           --show as a table, one row per mode file"
-      "\n               --history       the runs that wrote files by number, newest first"
-      "\n               --undo [N]      puts back what run N wrote (default: the newest)"
-      "\n               --no-undo       runs without a journal entry, so without an undo"
-      "\n               --help          this text"
-      "\n               --version       the program's version"
-      "\n  The undo journal: $XDG_STATE_HOME/korvalen (~/.local/state/korvalen; Windows:"
-      "\n  %%LOCALAPPDATA%%\\Korvalen), 20 runs and 64 MB at most; rm -r empties it.\n");
-}
