@@ -87,7 +87,9 @@ void record(const pending_file& p) {
   }
 }
 
-std::string system_words() { return errno ? std::strerror(errno) : ""; }
+// The system's reason for a write that failed; a write that took part of
+// the bytes and said nothing has none of its own.
+std::string system_words() { return errno ? std::strerror(errno) : "the system wrote only part of it"; }
 
 // Writes one file of the block; its reason when it fails.
 bool write_one(pending_file& p, std::string& reason) {
