@@ -233,6 +233,27 @@ TEST_F(JournalTruth, AFileReplacedOrReachedThroughASwappedDirectoryIsLeftAlone) 
   EXPECT_EQ(snapshot(), before);
 }
 
+// A template saved through a new file carries that file's identity: a copy
+// of it renamed over it is another file, and is left alone; the saved one
+// itself is put back.
+TEST_F(JournalTruth, ATemplateReplacedSinceItsSaveIsLeftAlone) {
+  bytes empty = current_template(bytes(518, 0));
+  for (bool replaced : {true, false}) {
+    put("T.mct", empty);
+    ASSERT_EQ(korvalen({"--set", "clouds=CLONE", "T.mct"}).status, 0);
+    if (replaced) {
+      put("T.new", read_file(dir + "/T.mct"));
+      std::filesystem::rename(dir + "/T.new", dir + "/T.mct");
+    }
+    program_run undo = korvalen({"--undo"});
+    EXPECT_EQ(undo.status, replaced ? 1 : 0) << undo.output;
+    EXPECT_NE(undo.output.find(replaced ? "Template File T.mct replaced since run" : "Template File T.mct put back"),
+              std::string::npos)
+        << undo.output;
+    EXPECT_EQ(read_file(dir + "/T.mct") == empty, !replaced);
+  }
+}
+
 // An entry whose run is still going on (its entry held) is not undone.
 TEST_F(JournalTruth, ARunStillGoingOnIsNotUndone) {
   put_targets(3000);

@@ -28,6 +28,7 @@ struct record_ref {
   uint64_t recipe;  // the offset of the clone recipe before it; 0 for none
   uint32_t file;    // which path
   journal_written written;
+  journal_identity identity;  // the file as its write left it, where its block's outcome tells it
 };
 
 struct undo_path {
@@ -91,7 +92,7 @@ bool plan_undo(uint32_t number, undo_plan& plan, std::string& problem) {
       auto [at, added] = index.try_emplace(f.path, static_cast<uint32_t>(plan.paths.size()));
       if (added) plan.paths.push_back({f.path});
       uint32_t ref = static_cast<uint32_t>(plan.refs.size());
-      plan.refs.push_back({offset, recipe_at, at->second, journal_written::unknown});
+      plan.refs.push_back({offset, recipe_at, at->second, journal_written::unknown, {}});
       undo_path& p = plan.paths[at->second];
       if (p.first == none) p.first = ref;
       p.last = ref;
@@ -101,6 +102,8 @@ bool plan_undo(uint32_t number, undo_plan& plan, std::string& problem) {
       for (size_t k = 0; k < e.outcome_written.size(); ++k) {
         record_ref& r = plan.refs[e.outcome_first + k];
         r.written = e.outcome_written[k];
+        // A template replaced by a new file has the new file's identity.
+        if (k < e.outcome_identities.size() && e.outcome_identities[k].known) r.identity = e.outcome_identities[k];
         undo_path& p = plan.paths[r.file];
         if (p.last == e.outcome_first + k && r.written == journal_written::not_written)
           p.last = last_maybe_written(plan, r.file, p.last);
@@ -293,6 +296,7 @@ undo_end undo_journal_entry(uint32_t number, void (*planned)(), put_back_report 
       end = undo_end::damaged;
       break;
     }
+    if (plan.refs[p.last].identity.known) after.identity = plan.refs[p.last].identity;
     const std::string& path = opened[n];
     judged_file j;
     judge(path.c_str(), before, after, j);
