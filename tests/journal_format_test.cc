@@ -200,6 +200,14 @@ TEST(JournalFormat, RecordsThatCheckOutButMakeNoSenseDamageTheEntry) {
        518},
       {"an empty path", journal_put_back::replaced, "", image.data(), 518, image.data(), 518},
       {"a file that neither was nor is", journal_put_back::replaced, "A.MCT", nullptr, 0, nullptr, 0},
+      // Writes that Korvalen never makes: a mode file not of 518 bytes, a
+      // "template" of which neither side is one.
+      {"a mode file of 600 bytes", journal_put_back::in_place, "A.MOD", longer.data(), 600, longer.data(), 600},
+      {"a template of 600 bytes for 600", journal_put_back::replaced, "A.MCT", longer.data(), 600, longer.data(),
+       600},
+      {"a removal of what is no template", journal_put_back::replaced, "A.MCT", longer.data(), 600, nullptr, 0},
+      {"a file of 26 bytes the run made", journal_put_back::replaced, "/tmp/x/precious.txt", nullptr, 0,
+       longer.data(), 26},
   };
   for (const bad_record& c : cases) {
     bytes out;

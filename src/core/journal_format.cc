@@ -521,5 +521,7 @@ journal_entry read_journal_entry(const uint8_t* data, size_t n, bool heads_only)
       entry.check = journal_entry_check::damaged;
       entry.problem = "a record names a write that Korvalen does not make";
     }
+  // Nothing of a damaged entry is ever written back.
+  if (entry.check == journal_entry_check::damaged) entry.files.clear();
   return entry;
 }
