@@ -8,9 +8,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/journal_format.h"
 #include "startup_fixture.h"
 
 namespace {
@@ -289,6 +292,64 @@ TEST_F(JournalTruth, ARunStillGoingOnIsNotUndone) {
   EXPECT_EQ(undo.errors, "Run 1 is still running (process " + std::to_string(pid) + "); left alone.\n");
   EXPECT_NE(history.output.find("running (process " + std::to_string(pid) + ")"), std::string::npos)
       << history.output;
+}
+
+// A journal that cannot be listed (a directory its user may write but not
+// read) gives a run no number of its own: the run says why it keeps no
+// undo and does what was asked; the entry on disk is left as it was.
+TEST_F(JournalTruth, AJournalThatCannotBeListedNumbersNoRun) {
+  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "runs as another user by setpriv";
+  put_targets(2);
+  std::filesystem::create_directories(state_dir);
+  for (const std::string& path : {dir, state_dir}) {
+    chmod(path.c_str(), 0755);
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  }
+  for (const auto& f : std::filesystem::directory_iterator(dir)) ASSERT_EQ(chown(f.path().c_str(), 65534, 65534), 0);
+  std::vector<std::string> as_nobody = {"--reuid=65534", "--regid=65534", "--clear-groups", KORVALEN_BINARY, "-d",
+                                        "T*.mod"};
+  run_options in_dir;
+  in_dir.dir = dir;
+  ASSERT_EQ(run_program("/usr/bin/setpriv", as_nobody, in_dir).status, 0);
+  std::string journal = state_dir + "/korvalen";
+  bytes entry = read_file(journal + "/run-00000001");
+  chmod(journal.c_str(), 0300);
+  for (size_t i = 0; i < names.size(); ++i) put(names[i], old_images[i]);
+  program_run run = run_program("/usr/bin/setpriv", as_nobody, in_dir);
+  chmod(journal.c_str(), 0700);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "korvalen: no undo for this run: the journal cannot be listed: cannot read " + journal +
+                            ": Permission denied\n");
+  EXPECT_EQ(new_targets().size(), names.size());
+  std::vector<std::string> entries;
+  for (const auto& f : std::filesystem::directory_iterator(journal)) entries.push_back(f.path().filename().string());
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"lock", "run-00000001"}));
+  EXPECT_EQ(read_file(journal + "/run-00000001"), entry);
+}
+
+// The history's columns stand where they stand for a run of 123,456 files.
+TEST_F(JournalTruth, TheHistorysColumnsHoldLargeRuns) {
+  put_targets(2);
+  ASSERT_EQ(korvalen({"-d", "T*.mod"}).status, 0);
+  for (size_t i = 0; i < names.size(); ++i) put(names[i], old_images[i]);
+  ASSERT_EQ(korvalen({"-d", "T*.mod"}).status, 0);
+  // Run 1's head says it wrote 123,456 files.
+  std::string path = journal_entries_dir() + "/run-00000001";
+  bytes entry = read_file(path);
+  journal_entry read = read_journal_entry(entry.data(), entry.size(), true);
+  ASSERT_TRUE(read.has_head);
+  read.head.written = 123456;
+  bytes head;
+  encode_journal_head(read.head, head);
+  std::copy(head.begin(), head.end(), entry.begin());
+  write_file(path, entry);
+  std::string history = korvalen({"--history"}).output;
+  size_t second = history.find('\n');
+  ASSERT_NE(second, std::string::npos);
+  std::string newest = history.substr(0, second), oldest = history.substr(second + 1);
+  EXPECT_NE(oldest.find("123456 files"), std::string::npos) << history;
+  EXPECT_EQ(newest.find(" in /"), oldest.find(" in /")) << history;
 }
 
 // A run numbered past eight digits is found again, and the next one after
