@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/dry_run_document.h"
+#include "cli/shown_text.h"
 #include "cli/withheld_clone.h"
 #include "core/clone_engine.h"
 #include "core/directory_locks.h"
@@ -33,9 +34,7 @@ void show_and_go_on(const clone_outcome& outcome) {
 // were, on standard error, then its end.
 [[noreturn]] void end_stopped_run(int next_entry) {
   size_t left = targets_left_unwritten(next_entry);
-  std::string count = std::to_string(left);
-  for (size_t at = count.size(); at > 3; at -= 3) count.insert(at - 3, ",");
-  report_journal_problem(("stopped by a signal: " + count + (left == 1 ? " target was" : " targets were") +
+  report_journal_problem(("stopped by a signal: " + with_thousands(left) + (left == 1 ? " target was" : " targets were") +
                           " left unwritten").c_str());
   end_program(0);
 }

@@ -13,6 +13,7 @@
 #include "cli/help_screen.h"
 #include "cli/history_document.h"
 #include "cli/shell_quoting.h"
+#include "cli/shown_text.h"
 #include "core/program_state.h"
 #include "core/journal.h"
 #include "core/journal_platform.h"
@@ -82,12 +83,6 @@ void read_menu_items(journal_entry& e) {
   if (e.has_head) return;
   journal_entry whole = read_whole_entry(e.number);
   e.files = std::move(whole.files);
-}
-
-std::string with_thousands(uint64_t n) {
-  std::string digits = std::to_string(n);
-  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
 }
 
 // What stopped an entry short, or that it is still running, in words.

@@ -24,3 +24,12 @@ std::string glyphs_in_utf8(const std::string& text) {
   for (char c : text) shown += glyph_text(static_cast<uint8_t>(c), true);
   return shown;
 }
+
+std::string with_thousands(uint64_t n) {
+  std::string digits = std::to_string(n), text;
+  for (size_t k = 0; k < digits.size(); ++k) {
+    if (k > 0 && (digits.size() - k) % 3 == 0) text += ',';
+    text += digits[k];
+  }
+  return text;
+}
