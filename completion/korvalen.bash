@@ -2,14 +2,15 @@
 # after -s and for the target modes the mode files (.mod), after --show the
 # modes and templates, after --diff two modes, after --set the template
 # windows' names (each with its "=") and then the modes and templates, after
-# --set-from a table (.csv), nothing after --history and --undo (a run's
-# number); and the directories on the way to them. Names match what is typed without regard to case, as
+# --set-from a table (.csv), nothing but options after --history
+# (--json) and --undo (a run's number), directories after --directory; the
+# commands also past --dry-run, --no-undo and --directory DIR; and the directories on the way to them. Names match what is typed without regard to case, as
 # korvalen matches them. Where korvalen adds the extension itself (-t, -s
 # and the targets), a file whose extension is not in lower case is offered
 # without it (MODE1.MOD as MODE1): korvalen would take "MODE1.MOD" for
 # another name.
 
-_korvalen_options="-d -t -s -h --dry-run --no-undo --help --version"
+_korvalen_options="-d -t -s -h --dry-run --no-undo --directory --help --version"
 # The commands named by a long option: the first argument only.
 _korvalen_commands="--show --diff --set --set-from --history --undo"
 # The template windows, as korvalen --show names them.
@@ -105,25 +106,54 @@ _korvalen_names() {
 }
 
 # Adds to COMPREPLY each window whose name begins with the typed word, in
-# any case, with the "=" its value follows; no blank after it.
+# any case, with the "=" its value follows; no blank after it. Where more
+# than one matches, each begins with the word as typed, so that bash, which
+# puts in what the candidates share in their case, keeps what was typed
+# ("co" stays "co", not "C" of COM and Control).
 _korvalen_window_names() {
   local typed name
+  local -a found=()
   _korvalen_unquoted "$1" typed
   for name in "${_korvalen_windows[@]}"; do
-    [[ ${name^^} == "${typed^^}"* ]] && COMPREPLY+=("$name=")
+    [[ ${name^^} == "${typed^^}"* ]] && found+=("$name=")
   done
+  if ((${#found[@]} > 1)); then
+    for name in "${found[@]}"; do COMPREPLY+=("$typed${name:${#typed}}"); done
+  else
+    COMPREPLY+=("${found[@]}")
+  fi
   compopt -o nospace 2>/dev/null
 }
 
+# Adds to COMPREPLY the directories whose names begin with the typed word.
+_korvalen_directory_names() {
+  _korvalen_names "$1" whole
+}
+
 _korvalen() {
-  local word=${COMP_WORDS[COMP_CWORD]} previous=${COMP_WORDS[COMP_CWORD - 1]}
+  local word=${COMP_WORDS[COMP_CWORD]} previous=${COMP_WORDS[COMP_CWORD - 1]} at=1 dry=
   COMPREPLY=()
+  if [[ $previous == --directory ]]; then
+    _korvalen_directory_names "$word"
+    return
+  fi
   if [[ $previous == --set ]]; then
     _korvalen_window_names "$word"
     return
   fi
-  if ((COMP_CWORD > 1)); then
-    case ${COMP_WORDS[1]} in
+  # The command is the first word past --dry-run, --no-undo, --json and
+  # --directory DIR, which may stand before it.
+  while ((at < COMP_CWORD)); do
+    case ${COMP_WORDS[at]} in
+      --dry-run) dry=1 ;;
+      --no-undo | --json | --directory=*) ;;
+      --directory) ((at++)) ;;
+      *) break ;;
+    esac
+    ((at++))
+  done
+  if ((COMP_CWORD > at)); then
+    case ${COMP_WORDS[at]} in
       --show)
         [[ $word == -* ]] && COMPREPLY=($(compgen -W "--json --csv" -- "$word")) ||
           _korvalen_names "$word" whole mod mct
@@ -132,9 +162,16 @@ _korvalen() {
         [[ $word == -* ]] && COMPREPLY=($(compgen -W "--set --dry-run --json" -- "$word")) ||
           _korvalen_names "$word" whole mod mct
         return ;;
-      --set-from) ((COMP_CWORD == 2)) && _korvalen_names "$word" whole csv; return ;;
-      --diff) ((COMP_CWORD <= 3)) && _korvalen_names "$word" whole mod; return ;;
-      --history | --undo) return ;;  # a run's number, read off --history
+      --set-from)
+        [[ $word == -* ]] && COMPREPLY=($(compgen -W "--dry-run --json" -- "$word")) ||
+          { ((COMP_CWORD == at + 1)) && _korvalen_names "$word" whole csv; }
+        return ;;
+      --diff)
+        [[ $word == -* ]] && COMPREPLY=($(compgen -W "--json" -- "$word")) ||
+          { ((COMP_CWORD <= at + 2)) && _korvalen_names "$word" whole mod; }
+        return ;;
+      --history) [[ $word == -* ]] && COMPREPLY=($(compgen -W "--json" -- "$word")); return ;;
+      --undo) [[ $word == -* ]] && COMPREPLY=($(compgen -W "--dry-run" -- "$word")); return ;;
     esac
   fi
   # An option is known by its first two characters, the letter in either case.
@@ -144,7 +181,10 @@ _korvalen() {
     *)
       if [[ $word == -* ]]; then
         local options=$_korvalen_options
-        ((COMP_CWORD == 1)) && options+=" $_korvalen_commands"
+        if ((COMP_CWORD == at)); then
+          options+=" $_korvalen_commands"
+          [[ -n $dry ]] && options="${options/ --dry-run/} --json"
+        fi
         COMPREPLY=($(compgen -W "$options" -- "$word"))
       else
         _korvalen_names "$word" bare mod

@@ -2,8 +2,9 @@
 # -t the templates (.mct), after -s and for the target modes the mode files
 # (.mod), after --show the modes and templates, after --diff two modes,
 # after --set the template windows' names (each with its "=") and then the
-# modes and templates, after --set-from a table (.csv), nothing after
-# --history and --undo (a run's number); and the directories on the way. Where korvalen adds the extension itself, a
+# modes and templates, after --set-from a table (.csv), nothing but options after --history
+# (--json) and --undo (a run's number), directories after --directory; the
+# commands also past --dry-run, --no-undo and --directory DIR; and the directories on the way. Where korvalen adds the extension itself, a
 # file whose extension is not in lower case is offered without it (MODE1.MOD
 # as MODE1), since korvalen would take "MODE1.MOD" for another name.
 
@@ -75,15 +76,40 @@ function __korvalen_windows
 end
 
 # What the word being typed is: an option or a target, a template, a
-# source, a name for --show, --diff or --set, a window, a table, or nothing
-# more.
+# source, a name for --show, --diff or --set, a window, a table, a
+# directory, or nothing more. The command is the first word past --dry-run,
+# --no-undo, --json and --directory DIR, which may stand before it ("first"
+# where it is being typed, "dry-first" after --dry-run).
 function __korvalen_word
     set -l words (commandline -opc)
+    if test "$words[-1]" = --directory
+        echo directory
+        return
+    end
     if test "$words[-1]" = --set
         echo window
         return
     end
-    switch "$words[2]"
+    set -l at 2
+    set -l dry ''
+    while test $at -le (count $words)
+        switch $words[$at]
+            case --dry-run
+                set dry dry-
+            case --no-undo --json '--directory=*'
+            case --directory
+                set at (math $at + 1)
+            case '*'
+                break
+        end
+        set at (math $at + 1)
+    end
+    if test $at -gt (count $words)
+        echo {$dry}first
+        return
+    end
+    set -l after (math (count $words) - $at)
+    switch "$words[$at]"
         case --show
             echo show
             return
@@ -91,29 +117,31 @@ function __korvalen_word
             echo set
             return
         case --set-from
-            test (count $words) -le 2; and echo table; or echo none
+            test $after -eq 0; and echo table; or echo table-done
             return
         case --diff
-            test (count $words) -le 3; and echo diff; or echo none
+            test $after -le 1; and echo diff; or echo diff-done
             return
-        case --history --undo
+        case --history
+            echo history
+            return
+        case --undo
             echo none
             return
     end
     # An option is known by its first two characters, the letter in either case.
-    if test (count $words) -ge 2; and string match -qri -- '^-t' $words[-1]
+    if string match -qri -- '^-t' $words[-1]
         echo template
-    else if test (count $words) -ge 2; and string match -qri -- '^-s' $words[-1]
+    else if string match -qri -- '^-s' $words[-1]
         echo source
-    else if test (count $words) -eq 1
-        echo first
     else
         echo target
     end
 end
 
 complete -c korvalen -f
-complete -c korvalen -n 'contains (__korvalen_word) first target' -a '(__korvalen_names bare mod)'
+complete -c korvalen -n 'contains (__korvalen_word) first dry-first target' -a '(__korvalen_names bare mod)'
+complete -c korvalen -n 'test (__korvalen_word) = directory' -a '(__korvalen_names whole)'
 complete -c korvalen -n 'test (__korvalen_word) = template' -a '(__korvalen_names bare mct)'
 complete -c korvalen -n 'test (__korvalen_word) = source' -a '(__korvalen_names bare mod)'
 complete -c korvalen -n 'contains (__korvalen_word) show set' -a '(__korvalen_names whole mod mct)'
@@ -125,19 +153,25 @@ complete -c korvalen -n 'test (__korvalen_word) = set' -l set -d 'one more WINDO
 complete -c korvalen -n 'test (__korvalen_word) = set' -l dry-run -d 'only tell what would be set'
 complete -c korvalen -n 'test (__korvalen_word) = set' -l json -d 'one JSON document'
 complete -c korvalen -n 'test (__korvalen_word) = diff' -a '(__korvalen_names whole mod)'
+complete -c korvalen -n 'contains (__korvalen_word) diff diff-done history' -l json -d 'one JSON document'
+complete -c korvalen -n 'contains (__korvalen_word) table table-done' -l dry-run -d 'only tell what would be set'
+complete -c korvalen -n 'contains (__korvalen_word) table table-done' -l json -d 'one JSON document'
+complete -c korvalen -n 'test (__korvalen_word) = dry-first' -l json -d 'one JSON document'
 
-set -l options -n 'contains (__korvalen_word) first target'
+set -l options -n 'contains (__korvalen_word) first dry-first target'
 complete -c korvalen $options -s d -d 'batch run, no menu'
-complete -c korvalen $options -l dry-run -d 'batch run that only tells what would change'
+complete -c korvalen -n 'contains (__korvalen_word) first target' -l dry-run -d 'batch run that only tells what would change'
 complete -c korvalen $options -l no-undo -d 'no journal entry, so no undo'
+complete -c korvalen $options -l directory -d 'work in DIR, as if started there'
 complete -c korvalen $options -s t -d 'the template'
 complete -c korvalen $options -s s -d 'the source mode'
 complete -c korvalen $options -s h -l help -d 'the usage text'
 complete -c korvalen $options -l version -d 'the version'
 # The commands named by a long option: the first argument only.
-complete -c korvalen -n 'test (__korvalen_word) = first' -l show -d 'what modes and templates hold'
-complete -c korvalen -n 'test (__korvalen_word) = first' -l diff -d 'how two modes differ'
-complete -c korvalen -n 'test (__korvalen_word) = first' -l set -d 'write WINDOW=VALUE into files'
-complete -c korvalen -n 'test (__korvalen_word) = first' -l set-from -d 'write the values of a table'
-complete -c korvalen -n 'test (__korvalen_word) = first' -l history -d 'the recorded runs, newest first'
-complete -c korvalen -n 'test (__korvalen_word) = first' -l undo -d 'put back what a run wrote'
+set -l first -n 'contains (__korvalen_word) first dry-first'
+complete -c korvalen $first -l show -d 'what modes and templates hold'
+complete -c korvalen $first -l diff -d 'how two modes differ'
+complete -c korvalen $first -l set -d 'write WINDOW=VALUE into files'
+complete -c korvalen $first -l set-from -d 'write the values of a table'
+complete -c korvalen $first -l history -d 'the recorded runs, newest first'
+complete -c korvalen $first -l undo -d 'put back what a run wrote'

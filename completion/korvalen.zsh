@@ -3,8 +3,9 @@
 # the templates (.mct), after -s and for the target modes the mode files
 # (.mod), after --show the modes and templates, after --diff two modes,
 # after --set the template windows' names (each with its "=") and then the
-# modes and templates, after --set-from a table (.csv), nothing after
-# --history and --undo (a run's number); and the directories on the way. Names match what is typed without regard to
+# modes and templates, after --set-from a table (.csv), nothing but options after --history
+# (--json) and --undo (a run's number), directories after --directory; the
+# commands also past --dry-run, --no-undo and --directory DIR; and the directories on the way. Names match what is typed without regard to
 # case. Where korvalen adds the extension itself, a file whose extension is
 # not in lower case is offered without it (MODE1.MOD as MODE1), since
 # korvalen would take "MODE1.MOD" for another name.
@@ -75,22 +76,43 @@ _korvalen_window_names() {
 }
 
 _korvalen() {
-  local -a options=(-d -t -s -h --dry-run --no-undo --help --version)
+  local -a options=(-d -t -s -h --dry-run --no-undo --directory --help --version)
+  local at=2 dry=
+  if [[ $words[CURRENT-1] == --directory ]]; then
+    _korvalen_names whole
+    return
+  fi
   if [[ $words[CURRENT-1] == --set ]]; then
     _korvalen_window_names
     return
   fi
-  if (( CURRENT > 2 )); then
-    case $words[2] in
+  # The command is the first word past --dry-run, --no-undo, --json and
+  # --directory DIR, which may stand before it.
+  while (( at < CURRENT )); do
+    case $words[at] in
+      --dry-run) dry=1 ;;
+      --no-undo | --json | --directory=*) ;;
+      --directory) (( at++ )) ;;
+      *) break ;;
+    esac
+    (( at++ ))
+  done
+  if (( CURRENT > at )); then
+    case $words[at] in
       --show)
         if [[ $PREFIX == -* ]]; then compadd -- --json --csv; else _korvalen_names whole mod mct; fi
         return ;;
       --set)
         if [[ $PREFIX == -* ]]; then compadd -- --set --dry-run --json; else _korvalen_names whole mod mct; fi
         return ;;
-      --set-from) (( CURRENT == 3 )) && _korvalen_names whole csv; return ;;
-      --diff) (( CURRENT <= 4 )) && _korvalen_names whole mod; return ;;
-      --history | --undo) return ;;  # a run's number, read off --history
+      --set-from)
+        if [[ $PREFIX == -* ]]; then compadd -- --dry-run --json; elif (( CURRENT == at + 1 )); then _korvalen_names whole csv; fi
+        return ;;
+      --diff)
+        if [[ $PREFIX == -* ]]; then compadd -- --json; elif (( CURRENT <= at + 2 )); then _korvalen_names whole mod; fi
+        return ;;
+      --history) [[ $PREFIX == -* ]] && compadd -- --json; return ;;
+      --undo) [[ $PREFIX == -* ]] && compadd -- --dry-run; return ;;
     esac
   fi
   # An option is known by its first two characters, the letter in either case.
@@ -99,8 +121,11 @@ _korvalen() {
     -[sS]*) _korvalen_names bare mod ;;
     *)
       if [[ $PREFIX == -* ]]; then
-        # The commands named by a long option: the first argument only.
-        (( CURRENT == 2 )) && options+=(--show --diff --set --set-from --history --undo)
+        # The commands named by a long option: in the command's place only.
+        if (( CURRENT == at )); then
+          options+=(--show --diff --set --set-from --history --undo)
+          [[ -n $dry ]] && options=(${options:#--dry-run} --json)
+        fi
         compadd -a options
       else
         _korvalen_names bare mod

@@ -93,7 +93,8 @@ TEST_F(StartupRun, DiffOfFilesItCannotCompareEndsWithStatusTwo) {
     std::vector<std::string> args{"--diff"};
     args.insert(args.end(), names.begin(), names.end());
     program_run run = korvalen(args);
-    EXPECT_EQ(run.output, message);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, message);
     EXPECT_EQ(run.status, 2) << message;
   }
   EXPECT_EQ(snapshot(), before);
@@ -121,7 +122,7 @@ TEST_F(StartupRun, DiffOfAPatternTakesItsOnlyMatch) {
     std::vector<std::string> args{"--diff"};
     args.insert(args.end(), r.names.begin(), r.names.end());
     program_run run = korvalen(args);
-    EXPECT_EQ(run.output, r.output);
+    EXPECT_EQ(r.status == 2 ? run.errors : run.output, r.output);
     EXPECT_EQ(run.status, r.status) << r.output;
   }
 }

@@ -20,42 +20,50 @@ journal_run sample_run() {
   return run;
 }
 
-// A run with four files: a mode written in place, a template replaced, a
-// template the run made, and a clone's target whose bytes after are its
-// recipe's (the records' ends and whether each is a file's in ends).
+// Ends the block of records that began at from in out, as the journal
+// ends each of its writes.
+void end_block(bytes& out, size_t from) {
+  bytes end;
+  encode_journal_block_end(from, out.data() + from, out.size() - from, end);
+  out.insert(out.end(), end.begin(), end.end());
+}
+
+// A run with four files in two blocks: a mode written in place, a template
+// replaced; a template the run made, and a clone's target whose bytes after
+// are its recipe's (the blocks' ends, and the files each whole block adds,
+// in ends).
 struct record_end {
   size_t at;
-  bool file;
+  size_t files;
 };
 
 bytes sample_entry(std::vector<record_end>* ends = nullptr) {
   bytes out;
-  auto ended = [&](bool file) {
-    if (ends) ends->push_back({out.size(), file});
+  auto ended = [&](size_t files) {
+    if (ends) ends->push_back({out.size(), files});
   };
   journal_head head;
   head.process = 4711;
   encode_journal_head(head, out);
-  ended(false);
+  size_t block = out.size();
   encode_journal_run(sample_run(), out);
-  ended(false);
   bytes old_mode = mode_image("old", 1), new_mode = mode_image("new", 2), legacy(568, 3), current(618, 4);
   encode_journal_file(journal_origin::batch_clone, journal_put_back::in_place, "NIGHT.MOD", old_mode.data(), 518,
                       new_mode.data(), 518, {true, 7, 1234}, out);
-  ended(true);
   encode_journal_file(journal_origin::template_upgrade, journal_put_back::replaced, "sub/OLD.MCT", legacy.data(), 568,
                       current.data(), 618, {}, out);
-  ended(true);
+  end_block(out, block);
+  ended(2);
+  block = out.size();
   encode_journal_file(journal_origin::menu_save_as, journal_put_back::replaced, "NEW.MCT", nullptr, 0,
                       current.data(), 618, {}, out);
-  ended(true);
   bytes mask(518, 0), source = mode_image("source", 9);
   for (int k = 20; k < 60; ++k) mask[k] = 1;
   mask[100] = 2;  // selects nothing
   encode_journal_recipe(mask.data(), source.data(), 518, out);
-  ended(false);
   encode_journal_clone(journal_origin::menu_clone, "XWIND.MOD", old_mode.data(), 518, {}, out);
-  ended(true);
+  end_block(out, block);
+  ended(2);
   return out;
 }
 
@@ -104,16 +112,17 @@ TEST(JournalFormat, AnEntryReadsBackAsWritten) {
   EXPECT_EQ(e.files[3].after, cloned);
 }
 
-// A run killed while writing leaves its entry cut at any byte: the records
-// before the cut read back, the torn one is left out, nothing is damaged.
-TEST(JournalFormat, AnEntryCutAtAnyByteKeepsItsWholeRecords) {
+// A run killed (or a power cut) while writing leaves its entry cut at any
+// byte: the whole blocks before the cut read back, the torn one is left
+// out, nothing is damaged.
+TEST(JournalFormat, AnEntryCutAtAnyByteKeepsItsWholeBlocks) {
   std::vector<record_end> ends;
   bytes whole = sample_entry(&ends);
   for (size_t cut = 0; cut < whole.size(); ++cut) {
     journal_entry e = read_journal_entry(whole.data(), cut);
-    size_t complete = 0, files = 0;
-    for (; complete < ends.size() && ends[complete].at <= cut; ++complete) files += ends[complete].file;
-    if (complete < 2) {
+    size_t files = 0, blocks = 0;
+    for (; blocks < ends.size() && ends[blocks].at <= cut; ++blocks) files += ends[blocks].files;
+    if (blocks == 0) {
       EXPECT_EQ(e.check, journal_entry_check::damaged) << "cut at " << cut;
       EXPECT_EQ(e.problem, "it holds no run");
       continue;
@@ -123,34 +132,55 @@ TEST(JournalFormat, AnEntryCutAtAnyByteKeepsItsWholeRecords) {
   }
 }
 
-// One byte changed anywhere damages the entry, which is then not to be
-// undone; only a last record whose length now reaches past the end reads
-// as one cut short by a killed run, and is left out.
+// One byte changed anywhere but in the last block damages the entry, which
+// is then not to be undone; the last block changed reads as one whose write
+// never reached the disk whole, and is left out.
 TEST(JournalFormat, AChangedByteIsCaught) {
   std::vector<record_end> ends;
   bytes whole = sample_entry(&ends);
-  size_t last_length = ends[ends.size() - 2].at + 3;
   for (size_t at = 0; at < whole.size(); ++at) {
     bytes edited = whole;
     edited[at] ^= 0x20;
     journal_entry e = read_bytes(edited);
-    if (at >= last_length && at < last_length + 4) {
+    if (at >= ends[0].at) {
       ASSERT_EQ(e.check, journal_entry_check::whole) << "byte " << at;
-      EXPECT_EQ(e.files.size(), 3u) << "byte " << at;
+      EXPECT_EQ(e.files.size(), 2u) << "byte " << at;
     } else {
       EXPECT_EQ(e.check, journal_entry_check::damaged) << "byte " << at;
     }
   }
 }
 
-TEST(JournalFormat, ZerosAfterTheLastRecordAreATornWrite) {
+// What follows the last whole block never reached the disk whole: zeros,
+// garbage, a block whose middle sector was lost but whose end was kept.
+// Only a whole block after it makes it damage.
+TEST(JournalFormat, WhatFollowsTheLastWholeBlockIsATornWrite) {
   bytes data = sample_entry();
-  data.resize(data.size() + 700, 0);
+  size_t end = data.size();
+  data.resize(end + 700, 0);
+  data.back() = 1;
   journal_entry e = read_bytes(data);
   EXPECT_EQ(e.check, journal_entry_check::whole);
   EXPECT_EQ(e.files.size(), 4u);
-  data.back() = 1;
-  EXPECT_EQ(read_bytes(data).check, journal_entry_check::damaged);
+  // A third block with a sector of zeros inside it, its end kept.
+  data.resize(end);
+  bytes image(518, 5);
+  for (int k = 0; k < 3; ++k)
+    encode_journal_file(journal_origin::batch_clone, journal_put_back::in_place, "T.MOD", image.data(), 518,
+                        image.data(), 518, {}, data);
+  end_block(data, end);
+  bytes lost = data;
+  std::fill(lost.begin() + static_cast<long>(end) + 512, lost.begin() + static_cast<long>(end) + 1024, 0);
+  e = read_bytes(lost);
+  EXPECT_EQ(e.check, journal_entry_check::whole) << e.problem;
+  EXPECT_EQ(e.files.size(), 4u);
+  EXPECT_EQ(read_bytes(data).files.size(), 7u);
+  // The same loss followed by a whole block is damage.
+  size_t later = lost.size();
+  encode_journal_file(journal_origin::batch_clone, journal_put_back::in_place, "U.MOD", image.data(), 518,
+                      image.data(), 518, {}, lost);
+  end_block(lost, later);
+  EXPECT_EQ(read_bytes(lost).check, journal_entry_check::damaged);
 }
 
 TEST(JournalFormat, RecordsThatCheckOutButMakeNoSenseDamageTheEntry) {
@@ -177,6 +207,7 @@ TEST(JournalFormat, RecordsThatCheckOutButMakeNoSenseDamageTheEntry) {
     encode_journal_run(sample_run(), out);
     encode_journal_file(journal_origin::batch_clone, c.how, c.path, c.before, c.before_size, c.after, c.after_size,
                         {}, out);
+    end_block(out, journal_head_size());
     journal_entry e = read_bytes(out);
     EXPECT_EQ(e.check, journal_entry_check::damaged) << c.what;
     EXPECT_TRUE(e.files.empty()) << c.what;
@@ -185,6 +216,7 @@ TEST(JournalFormat, RecordsThatCheckOutButMakeNoSenseDamageTheEntry) {
   encode_journal_head({}, out);
   encode_journal_file(journal_origin::batch_clone, journal_put_back::in_place, "A.MOD", image.data(), 518,
                       image.data(), 518, {}, out);
+  end_block(out, journal_head_size());
   EXPECT_EQ(read_bytes(out).problem, "it does not begin with its run");
   // A clone's record whose recipe is missing or of another size.
   for (size_t recipe_size : {size_t{0}, size_t{517}}) {
@@ -193,6 +225,7 @@ TEST(JournalFormat, RecordsThatCheckOutButMakeNoSenseDamageTheEntry) {
     encode_journal_run(sample_run(), clone);
     if (recipe_size) encode_journal_recipe(image.data(), image.data(), recipe_size, clone);
     encode_journal_clone(journal_origin::batch_clone, "A.MOD", image.data(), 518, {}, clone);
+    end_block(clone, journal_head_size());
     EXPECT_EQ(read_bytes(clone).check, journal_entry_check::damaged) << "a recipe of " << recipe_size;
   }
 }
@@ -255,8 +288,10 @@ TEST(JournalFormat, EntryNamesCarryTheRunsNumber) {
 // images after whole) still reads back.
 TEST(JournalFormat, OutcomesAndTheFirstFormat) {
   bytes out = sample_entry();
+  size_t block = out.size();
   encode_journal_outcome(1, {journal_written::written, journal_written::not_written},
                          {journal_identity{true, 3, 99}, journal_identity{}}, out);
+  end_block(out, block);
   journal_entry e = read_bytes(out);
   ASSERT_EQ(e.check, journal_entry_check::whole) << e.problem;
   EXPECT_EQ(e.files[0].written, journal_written::unknown);
@@ -264,7 +299,9 @@ TEST(JournalFormat, OutcomesAndTheFirstFormat) {
   EXPECT_EQ(e.files[1].identity.index, 99u);
   EXPECT_EQ(e.files[2].written, journal_written::not_written);
   bytes past = sample_entry();
+  block = past.size();
   encode_journal_outcome(3, {journal_written::written, journal_written::written}, {}, past);
+  end_block(past, block);
   EXPECT_EQ(read_bytes(past).check, journal_entry_check::damaged) << "an outcome past the records";
 
   // The first format, framed by hand: a run record of version 1, then a

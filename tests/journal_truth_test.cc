@@ -173,10 +173,8 @@ TEST_F(JournalTruth, AJournalThatFillsIsPartialAndSaysWhatCannotComeBack) {
   program_run undo = korvalen({"--undo"});
   EXPECT_EQ(undo.status, 1);
   EXPECT_EQ(count_of(undo.output, " put back\n"), recorded);
-  EXPECT_NE(undo.output.find(std::to_string(250 - recorded) +
-                             " files of this run were not recorded and cannot be put back.\n"),
-            std::string::npos)
-      << undo.output.substr(undo.output.size() > 300 ? undo.output.size() - 300 : 0);
+  EXPECT_EQ(undo.errors,
+            std::to_string(250 - recorded) + " files of this run were not recorded and cannot be put back.\n");
   EXPECT_EQ(new_targets().size(), 250u - recorded);
 }
 
@@ -257,7 +255,7 @@ TEST_F(JournalTruth, ARunStillGoingOnIsNotUndone) {
   close(out[0]);
   waitpid(pid, nullptr, 0);
   EXPECT_EQ(undo.status, 2);
-  EXPECT_EQ(undo.output, "Run 1 is still running (process " + std::to_string(pid) + "); left alone.\n");
+  EXPECT_EQ(undo.errors, "Run 1 is still running (process " + std::to_string(pid) + "); left alone.\n");
   EXPECT_NE(history.output.find("running (process " + std::to_string(pid) + ")"), std::string::npos)
       << history.output;
 }

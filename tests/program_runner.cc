@@ -36,7 +36,10 @@ void drain(int& fd, std::string& out) {
 [[noreturn]] void start_child(const char* path, char* const* argv, char* const* envp, const char* dir,
                               int in_fd, int out_fd, int err_fd) {
   dup2(in_fd, 0);
-  dup2(out_fd, 1);
+  if (out_fd >= 0)
+    dup2(out_fd, 1);
+  else
+    close(1);
   dup2(err_fd, 2);
   for (int fd = 3; fd < 1024; ++fd) close(fd);
   if (dir[0] != '\0' && chdir(dir) != 0) _exit(126);
@@ -118,7 +121,8 @@ program_run run_program(const std::string& program, const std::vector<std::strin
   pid_t pid = fork();
   if (pid == 0) {
     start_child(program.c_str(), argv.data(), envp.data(), options.dir.c_str(),
-                options.null_input ? null_fd : in_pipe[0], file_fd >= 0 ? file_fd : out_pipe[1], err_pipe[1]);
+                options.null_input ? null_fd : in_pipe[0],
+                options.closed_output ? -1 : file_fd >= 0 ? file_fd : out_pipe[1], err_pipe[1]);
   }
   close(in_pipe[0]);
   close(out_pipe[1]);

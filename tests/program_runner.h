@@ -19,6 +19,7 @@ struct run_options {
   bool null_input = false;  // standard input from /dev/null instead of a pipe
   std::string dir;          // working directory; empty: the current one
   std::string output_file;  // standard output into this file (/dev/full) instead of a pipe
+  bool closed_output = false;  // standard output closed (not under wine)
   std::string argv0;        // argument 0; empty: the binary's path
   int time_limit_seconds = 20;
   // NAME=VALUE words for the program alone, over this process's environment.

@@ -50,7 +50,9 @@ const set_case set_cases[] = {
     {" 28 =135.95", {{341, "135x95"}}, ""},
     {"nav=110.50", {}, "it could be NAV 1 Frequency, NAV 2 Frequency and Nav / Inst Lights; give more of the name."},
     {"33=On", {}, "no template window is named so (the names are those of korvalen --show, the numbers 0 to 32)."},
-    {"radios=On", {}, "no template window is named so (the names are those of korvalen --show, the numbers 0 to 32)."},
+    {"radios=On", {}, "no template window is named so; the nearest names are COM Radio Frequency, OBI 1 "
+                      "Radial or OBI 2 Radial (the names are "
+                      "those of korvalen --show, the numbers 0 to 32)."},
     {"com", {}, "a setting is WINDOW=VALUE."},
     {"com=136.00", {}, "COM Radio Frequency takes a frequency from 118.00 to 135.95 in steps of 0.05" + in_template},
     // Frequencies: the ends of the range, off the step grid, other forms.
@@ -107,6 +109,8 @@ const set_case set_cases[] = {
     {"mouse= 01  02 03 04 ", {{301, "\x01"}, {303, "\x02"}, {305, "\x03"}, {307, "\x04"}}, ""},
     {"elevator=AABB", {}, "Elevator Trim takes its 2 bytes in hexadecimal as --show prints them, two digits a byte" +
                               in_template},
+    {"elevator=A", {}, "Elevator Trim takes its 2 bytes in hexadecimal as --show prints them, two digits a byte" +
+                           in_template},
     {"elevator=AA", {}, "Elevator Trim takes its 2 bytes in hexadecimal as --show prints them, two digits a byte" +
                             in_template},
     {"elevator=AA BB CC", {}, "Elevator Trim takes its 2 bytes in hexadecimal as --show prints them, two digits a byte" +
@@ -127,7 +131,8 @@ TEST_F(SetCommand, EachSettingIsTakenOrRefusedAsTheEditorAllows) {
     for (const auto& [offset, text] : c.bytes) put_text(expected, offset, text);
     EXPECT_EQ(read_file(dir + "/m.mod"), expected);
     if (!c.refusal.empty()) {
-      EXPECT_EQ(run.output, "\nBad setting \"" + c.setting + "\": " + c.refusal + "\n");
+      EXPECT_EQ(run.output, "");
+      EXPECT_EQ(run.errors, "\nBad setting \"" + c.setting + "\": " + c.refusal + "\n");
       EXPECT_EQ(run.status, 2);
     } else {
       EXPECT_EQ(run.status, 0) << run.output;
@@ -179,11 +184,14 @@ TEST_F(SetCommand, PatternSkipsWrongSizedReadOnlyAndOtherKindsAndGoesOn) {
   chmod((dir + "/c.mod").c_str(), 0444);
   std::filesystem::create_directory(dir + "/f.mod");
   program_run run = korvalen({"--set", "magnetos=off", "*.mod", "f.mod", "missing.mod"});
+  // The files set on standard output, what went wrong with the others
+  // beside it.
   EXPECT_EQ(run.output,
             "Mode File a.mod: Magnetos Both -> Off\n"
+            "Mode File d.mod: Magnetos Both -> Off\n");
+  EXPECT_EQ(run.errors,
             "Cannot set b.mod: 600 bytes, neither a mode file (518) nor a template (618, legacy 568).\n"
             "Cannot set c.mod: it cannot be opened for writing.\n"
-            "Mode File d.mod: Magnetos Both -> Off\n"
             "Cannot set e.mod: a template takes CLONE or NOCLONE, not a mode file's value (Magnetos).\n"
             "Cannot set f.mod: not an ordinary file.\n"
             "Cannot set missing.mod: no such file.\n");

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
+#include <cstdio>
+#include <random>
 #include <sstream>
 
 #include "startup_fixture.h"
@@ -84,6 +86,36 @@ TEST_F(SetTable, ShownTableReadBackChangesNoByteAndOneCellOneWindow) {
   EXPECT_EQ(after, before);
 }
 
+// Modes of random bytes, every window holding whatever a byte may hold
+// (control bytes in the digit fields, a NUL, blanks at either end): the
+// table --show --csv writes for them, read back whole, refuses no row and
+// changes no byte.
+TEST_F(SetTable, ShownTableOfRandomModesReadsBackWithoutAChange) {
+  std::mt19937 random(27);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int i = 0; i < 3000; ++i) {
+    bytes image(518);
+    for (uint8_t& b : image) b = static_cast<uint8_t>(byte(random));
+    char name[16];
+    std::snprintf(name, sizeof name, "R%05d.MOD", i);
+    put(name, image);
+  }
+  program_run shown = korvalen({"--show", "--csv", "*.MOD"});
+  ASSERT_EQ(shown.status, 0) << shown.errors;
+  put_table(dir + "/table.csv", shown.output);
+  auto before = snapshot();
+  program_run run = korvalen({"--set-from", "table.csv", "--no-undo"});
+  EXPECT_EQ(run.status, 0) << run.output.substr(0, 400) << run.errors.substr(0, 400);
+  std::vector<std::string> lines = split_lines(run.output);
+  EXPECT_EQ(lines.size(), 3000u);
+  for (const std::string& line : lines)
+    EXPECT_TRUE(line.size() > 10 && line.compare(line.size() - 10, 10, " unchanged") == 0) << line;
+  auto after = snapshot();
+  int changed = 0;
+  for (const auto& [name, data] : before) changed += after[name] != data;
+  EXPECT_EQ(changed, 0);
+}
+
 TEST_F(SetTable, AnySubsetOfColumnsInAnyOrderAndEmptyCellsLeaveWindowsAlone) {
   bytes a = patterned(518, 1), b = patterned(518, 2);
   put("a.mod", a);
@@ -132,6 +164,40 @@ TEST_F(SetTable, TableSavedByASpreadsheetReadsItsNumbersAsTheEditorSpellsThem) {
   EXPECT_EQ(read_file(dir + "/s.mod"), image);
 }
 
+// The ways spreadsheets save a table: separated by semicolons (with
+// decimal commas) or tabs, records ended by CR alone, a column without a
+// name (ignored), a one-byte window's hexadecimal 07 saved as the number 7;
+// and the table piped in on standard input.
+TEST_F(SetTable, TablesAsSpreadsheetsSaveThemAreRead) {
+  bytes image = mode_image("Saved by a spreadsheet", 0x11);
+  put_text(image, 341, "121.00");
+  image[184] = 7;  // Shader: outside its list, shown as 07
+  struct table_case {
+    std::string table;
+    bool from_input;
+  };
+  const table_case cases[] = {
+      {"File;COM Radio Frequency;Shader\r\ns.mod;121,50;7\r\n", false},
+      {"File\tCOM Radio Frequency\tShader\ns.mod\t121.50\t07\n", false},
+      {"File,COM Radio Frequency,Shader\rs.mod,121.50,7\r", false},
+      {"File,COM,,\ns.mod,121.50,anything,\n", false},
+      {"\"File\";\"Windows, Spot Planes, Quality\";COM\ns.mod;;121,5\n", false},
+      {"File,COM Radio Frequency\r\ns.mod,121.50\r\n", true},
+  };
+  bytes expected = image;
+  put_text(expected, 341, "121.50");
+  for (const table_case& c : cases) {
+    SCOPED_TRACE(c.table);
+    put("s.mod", image);
+    put_table(dir + "/t.csv", c.table);
+    program_run run = c.from_input ? korvalen({"--set-from", "-"}, c.table) : korvalen({"--set-from", "t.csv"});
+    EXPECT_EQ(run.output, "Mode File s.mod: COM Radio Frequency 121.00 -> 121.50\n");
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read_file(dir + "/s.mod"), expected);
+  }
+}
+
 TEST_F(SetTable, RefusedTableNamesRowAndColumnAndWritesNothing) {
   put("a.mod", patterned(518, 1));
   put("b.mod", odd_mode(2));
@@ -158,18 +224,37 @@ TEST_F(SetTable, RefusedTableNamesRowAndColumnAndWritesNothing) {
       {"File,com\na.mod,12\"1\n", "Cannot read the table t.csv: record 2: a double quote inside a cell that is not "
                                   "quoted."},
       {"", "The table t.csv is empty: its first record names the columns."},
+      {"File,com\r\n", "The table t.csv has no rows: its first record names the columns, and no record follows it."},
+      {"File,com\n\n", "The table t.csv has no rows: its first record names the columns, and no record follows it."},
+      {"File,Notes\na.mod,x\n",
+       "The table t.csv, column 2 (\"Notes\"): no template window is named so; the nearest names are Full Screen Tower "
+       "View, Titles on Windows or ADF Frequency Code (the names are those of korvalen --show, the numbers 0 to 32)."},
+      // A NUL would end a name or a message where it stands.
+      {std::string("File,com\na.mod\0X,121.50\n", 25),
+       "The table t.csv, row 2, column 1: the cell holds a NUL byte."},
+      {std::string("File,com\na.mod,121\0.50\n", 25),
+       "The table t.csv, row 2, column 2: the cell holds a NUL byte."},
+      {std::string("\xFF\xFE" "F\0i\0l\0e\0\n\0", 12), "The table t.csv is UTF-16 text: save it as CSV UTF-8."},
+      {std::string("F\0i\0l\0e\0\n\0", 10), "The table t.csv is UTF-16 text: save it as CSV UTF-8."},
   };
   for (const table_case& c : cases) {
     SCOPED_TRACE(c.table);
     put_table(dir + "/t.csv", c.table);
     before["t.csv"] = bytes(c.table.begin(), c.table.end());
     program_run run = korvalen({"--set-from", "t.csv"});
-    EXPECT_EQ(run.output, "\n" + c.message + "\n");
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "\n" + c.message + "\n");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(snapshot(), before);
   }
   program_run run = korvalen({"--set-from", "none.csv"});
-  EXPECT_EQ(run.output, "\nCannot read the table none.csv: no such file.\n");
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, "\nCannot read the table none.csv: no such file.\n");
+  EXPECT_EQ(run.status, 2);
+  run = korvalen({"--set-from", "-"}, "File,com\n");
+  EXPECT_EQ(run.errors,
+            "\nThe table from standard input has no rows: its first record names the columns, and no record "
+            "follows it.\n");
   EXPECT_EQ(run.status, 2);
 }
 
@@ -213,7 +298,7 @@ TEST_F(SetTable, ShowJsonHoldsWhatShowPrints) {
   char trim[8];
   std::snprintf(trim, sizeof trim, "%02X %02X", image[480], image[481]);
   EXPECT_EQ(mode.at("windows")[22].at("hex"), trim);
-  EXPECT_EQ(mode.at("windows")[29].at("value"), "3 4");
+  EXPECT_EQ(mode.at("windows")[29].at("value"), "3\u2022" "4");
   EXPECT_EQ(mode.at("windows")[29].at("hex"), "33 07 34");
   const nlohmann::json& templ = files[1];
   EXPECT_EQ(templ.at("kind"), "template");

@@ -60,7 +60,7 @@ const std::string sample_mode_lines =
     line("Control Positions", hex_run("A5", 6)) + line("NAV 1 Frequency", "110.50") +
     line("NAV 2 Frequency", "113.80") + line("OBI 1 Radial", "045") +
     line("OBI 2 Radial", "270") + line("COM Radio Frequency", "121.90") +
-    line("ADF Frequency Code", "3 4") + line("Transponder Code", "0274") +
+    line("ADF Frequency Code", "3\u2022" "4") + line("Transponder Code", "0274") +
     line("Nav / Inst Lights", "Off") + line("Magnetos", "09");
 
 // Every window NOCLONE, as an empty template shows them, with changes.
@@ -146,20 +146,23 @@ TEST_F(ShowCommand, FilesItCannotShowAreNamedAndTheRestShown) {
   auto before = snapshot();
   program_run run = korvalen({"--show", "music.mod", "a.mod", "gone.mod", "*.mct", "b.mod"});
   const std::string heading = ": mode \"Night [2J Approach\"\n";
+  // The files shown on standard output, the others named beside it.
   EXPECT_EQ(run.output,
-            "\nCannot show music.mod: 600 bytes, neither a mode file (518) nor a template (618, legacy 568).\n"
             "\na.mod" + heading + sample_mode_lines +
-            "\nCannot show gone.mod: no such file.\n"
             "\nempty.mct: template\n" + template_lines({}) +
             "\nb.mod" + heading + sample_mode_lines);
+  EXPECT_EQ(run.errors,
+            "\nCannot show music.mod: 600 bytes, neither a mode file (518) nor a template (618, legacy 568).\n"
+            "\nCannot show gone.mod: no such file.\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(snapshot(), before);
 
   // A pattern shows every match in order, whatever its size.
   run = korvalen({"--show", "*.mod"});
-  EXPECT_EQ(run.output, "\na.mod" + heading + sample_mode_lines + "\nb.mod" + heading + sample_mode_lines +
-                            "\nCannot show music.mod: 600 bytes, neither a mode file (518) nor a template (618, legacy 568).\n");
-  EXPECT_EQ(korvalen({"--show", "*.zip"}).output, "\nCannot show *.zip: no such file.\n");
+  EXPECT_EQ(run.output, "\na.mod" + heading + sample_mode_lines + "\nb.mod" + heading + sample_mode_lines);
+  EXPECT_EQ(run.errors,
+            "\nCannot show music.mod: 600 bytes, neither a mode file (518) nor a template (618, legacy 568).\n");
+  EXPECT_EQ(korvalen({"--show", "*.zip"}).errors, "\nCannot show *.zip: no such file.\n");
 }
 
 // A value's bytes are shown one glyph each, whatever they form: the COM
@@ -183,34 +186,53 @@ TEST_F(ShowCommand, ValueBytesShowOneGlyphEach) {
   }
 }
 
-// Output that could not be written (a full disk) is not success: the
-// commands whose output is all they do say so on standard error and end
-// with status 2, as cmp and diff do; a batch run clones all the same.
+// Output that could not be written (a full disk, standard output closed)
+// is not success: the commands whose output is all they do (the looking
+// commands, the journal's history, every dry run) say so on standard error
+// and end with status 2, as cmp and diff do; a batch run clones all the
+// same.
 TEST_F(ShowCommand, LostOutputIsToldAndEndsWithStatusTwo) {
   put_default_files();
   put("a.mod", sample_mode());
-  const std::string told = "Korvalen: standard output could not be written: what it was to show is lost.\n";
+  ASSERT_EQ(korvalen({"--set", "sound=on", "mode1.mod"}).status, 0);  // a run in the journal
+  put("mode1.mod", read_file(dir + "/mode1.mod"));
+  const std::string told = "korvalen: standard output could not be written: what it was to show is lost.\n";
   const struct {
     std::vector<std::string> args;
     int status;
     std::string errors;
   } runs[] = {
       {{"--show", "a.mod"}, 2, told},
-      {{"--show", "gone.mod"}, 2, told},
+      {{"--show", "gone.mod"}, 0, "\nCannot show gone.mod: no such file.\n"},  // nothing to show
+      {{"--show", "--csv", "a.mod"}, 2, told},
+      {{"--show", "--json", "a.mod"}, 2, told},
       {{"--diff", "a.mod", "mode1.mod"}, 2, told},
-      {{"--diff", "a.mod", "gone.mod"}, 2, told},
+      {{"--diff", "a.mod", "gone.mod"}, 2, "\nCannot compare gone.mod: no such file.\n"},
       {{"--diff", "a.mod", "a.mod"}, 0, ""},  // the same: nothing to show, nothing lost
       {{"--help"}, 2, told},
       {{"--version"}, 2, told},
       {{"-h"}, 2, told},
+      {{"--history"}, 2, told},
+      {{"--history", "--json"}, 2, told},
+      {{"--dry-run", "-d", "a.mod"}, 2, told},
+      {{"--dry-run", "--json", "-d", "a.mod"}, 2, told},
+      {{"--dry-run", "--set", "sound=off", "a.mod"}, 2, told},
+      {{"--dry-run", "--json", "--set", "sound=off", "a.mod"}, 2, told},
+      {{"--dry-run", "--undo"}, 2, told},
   };
-  const run_options to_full_disk{.dir = dir, .output_file = "/dev/full"};
-  for (const auto& r : runs) {
-    program_run run = run_korvalen_binary(r.args, to_full_disk);
-    EXPECT_EQ(run.status, r.status) << r.args[0] << " " << (r.args.size() > 1 ? r.args.back() : "");
-    EXPECT_EQ(run.errors, r.errors) << r.args[0];
+  auto before = snapshot();
+  for (bool closed : {false, true}) {
+    if (closed && testing_windows_build()) continue;
+    run_options options{.dir = dir, .output_file = closed ? "" : "/dev/full", .closed_output = closed};
+    for (const auto& r : runs) {
+      program_run run = run_korvalen_binary(r.args, options);
+      std::string shown = (closed ? "closed:" : "full:") + r.args[0] + " " + r.args.back();
+      EXPECT_EQ(run.status, r.status) << shown;
+      EXPECT_EQ(run.errors, r.errors) << shown;
+    }
   }
-  program_run batch = run_korvalen_binary({"-d", "a.mod"}, to_full_disk);
+  EXPECT_EQ(snapshot(), before);
+  program_run batch = run_korvalen_binary({"-d", "a.mod"}, {.dir = dir, .output_file = "/dev/full"});
   EXPECT_EQ(batch.status, 0);
   EXPECT_EQ(batch.errors, "");
   EXPECT_NE(read_file(dir + "/a.mod"), sample_mode()) << "the batch run's clone was stopped";
@@ -235,7 +257,8 @@ TEST_F(ShowCommand, ADirectoryLinkOrFifoIsNamedAsNoOrdinaryFile) {
         "\nCannot show fifo.mod: not an ordinary file.\n";
   }
   program_run run = korvalen(args);
-  EXPECT_EQ(run.output, expected);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, expected);
   EXPECT_EQ(run.status, 0);
 }
 
@@ -250,10 +273,25 @@ TEST_F(ShowCommand, ALongPathReachesItsFile) {
   EXPECT_EQ(run.output, "\n" + deep + "/a.mod: mode \"Night [2J Approach\"\n" + sample_mode_lines);
 }
 
+// --csv and --json are two forms of one output: given both, neither is
+// written, as if one of them had been chosen for the user.
+TEST_F(ShowCommand, CsvAndJsonTogetherAreRefused) {
+  put("a.mod", sample_mode());
+  program_run run = korvalen({"--show", "--csv", "--json", "a.mod"});
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, "\n--csv and --json are two forms of --show's output: give one of them.\n");
+  EXPECT_EQ(run.status, 2);
+}
+
+// As every long command without what it needs: the usage on standard
+// error, status 2, in each of --show's forms.
 TEST_F(ShowCommand, WithoutNamesSaysWhatItNeeds) {
-  program_run run = korvalen({"--show"});
-  EXPECT_EQ(run.output, "\n--show needs the mode files or templates to show: korvalen --show FILE...\n");
-  EXPECT_EQ(run.status, 0);
+  for (std::vector<std::string> args : {std::vector<std::string>{"--show"}, {"--show", "--csv"}, {"--show", "--json"}}) {
+    program_run run = korvalen(args);
+    EXPECT_EQ(run.output, "") << args.back();
+    EXPECT_EQ(run.errors, "\n--show needs the mode files or templates to show: korvalen --show FILE...\n");
+    EXPECT_EQ(run.status, 2);
+  }
 }
 
 }  // namespace

@@ -21,6 +21,12 @@ const std::string& help_text() {
   return text;
 }
 
+std::string in_platform_quotes(std::string line) {
+  if (testing_windows_build())
+    for (char& c : line) c = c == '\'' ? '"' : c;
+  return line;
+}
+
 const char* const menu_needs_terminal =
     "\nThe configuration menu needs a terminal; use -d for a batch run.\n";
 const char* const menu_for_template_needs_terminal =

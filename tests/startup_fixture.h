@@ -21,6 +21,11 @@ bytes current_template(const bytes& mask, const std::vector<int16_t>& flags = {}
 // The help text that `korvalen -h` prints, read once per test binary.
 const std::string& help_text();
 
+// A command line as --history shows it, written with POSIX single quotes
+// around words without a quote of their own: under test on Windows, the
+// double quotes cmd takes instead.
+std::string in_platform_quotes(std::string line);
+
 // The line a run that would open the menu prints without a terminal.
 extern const char* const menu_needs_terminal;
 // The same after "y" at the create prompt of a batch run (-d).

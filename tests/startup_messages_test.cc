@@ -2,6 +2,7 @@
 // the command line: exact standard output, status 0, and no file touched.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "core/version.h"
@@ -32,6 +33,17 @@ struct message_case {
 
 void PrintTo(const message_case& c, std::ostream* os) { *os << c.what; }
 
+// Where the journal is and how to empty it, in the words of the platform
+// under test: a Windows user has no rm.
+std::string journal_lines() {
+  if (testing_windows_build())
+    return "\n  The undo journal: %LOCALAPPDATA%\\Korvalen, 20 runs and 64 MB at most;"
+           "\n  rd /s /q \"%LOCALAPPDATA%\\Korvalen\" empties it in cmd, and in PowerShell"
+           "\n  Remove-Item -Recurse \"$env:LOCALAPPDATA\\Korvalen\".\n";
+  return "\n  The undo journal: $XDG_STATE_HOME/korvalen (~/.local/state/korvalen), 20 runs"
+         "\n  and 64 MB at most; rm -r empties it.\n";
+}
+
 const std::string long_options =
     "\n  Long options:"
     "\n               --show FILE...  what mode files and templates hold, in words"
@@ -48,10 +60,21 @@ const std::string long_options =
     "\n               --history       the runs that wrote files by number, newest first"
     "\n               --undo [N]      puts back what run N wrote (default: the newest)"
     "\n               --no-undo       runs without a journal entry, so without an undo"
+    "\n               --directory DIR works in DIR, as if started there"
     "\n               --help          this text"
     "\n               --version       the program's version"
-    "\n  The undo journal: $XDG_STATE_HOME/korvalen (~/.local/state/korvalen; Windows:"
-    "\n  %LOCALAPPDATA%\\Korvalen), 20 runs and 64 MB at most; rm -r empties it.\n";
+    "\n  Forms (any may take --directory DIR and --no-undo):"
+    "\n  korvalen [-h] [-d] [-t template] [-s source] [modes...]"
+    "\n  korvalen --dry-run [--json] [-t template] [-s source] [modes...]"
+    "\n  korvalen --show [--json | --csv] file..."
+    "\n  korvalen --diff [--json] a b"
+    "\n  korvalen [--dry-run] [--json] --set window=value [--set window=value] file..."
+    "\n  korvalen [--dry-run] [--json] --set-from table.csv"
+    "\n  korvalen --history [--json]"
+    "\n  korvalen [--dry-run] --undo [N]"
+    "\n  korvalen --help | --version" +
+    journal_lines();
+
 
 const std::string long31(31, 'a');  // 35 characters with ".mod"
 const std::string long30(30, 'b');  // 34 with ".mod": fits
@@ -200,6 +223,36 @@ TEST_F(StartupRun, WindowsDeviceNamesAreRefusedWithTheirReason) {
   EXPECT_EQ(snapshot(), before);
 }
 
+// A name that ends in a dot or a blank, which Windows would take for the
+// name without them, is refused with that reason wherever a name is taken:
+// no create prompt for a template, no file read or written under it.
+TEST_F(StartupRun, WindowsNamesEndingInADotOrABlankAreRefusedWithTheirReason) {
+  if (!testing_windows_build()) GTEST_SKIP() << "POSIX keeps every byte of a name";
+  put_default_files();
+  put("KORVALEN.MCT", current_template(bytes(518, 1)));
+  put("night.mod", patterned(518, 4));
+  const std::string dropped = ": a name that ends in a dot or a blank, which Windows would drop.\n";
+  struct {
+    std::vector<std::string> args;
+    std::string output;
+    int status;
+  } cases[] = {
+      {{"-t", "KORVALEN.mct."}, "\nKORVALEN.mct." + dropped, 0},
+      {{"-d", "-t", "KORVALEN.mct ", "night"}, "\nKORVALEN.mct " + dropped, 0},
+      {{"-d", "-t", "sub\\radios.mct.."}, "\nsub\\radios.mct.." + dropped, 0},
+      {{"-d", "-s", "mode1.mod."}, "\nmode1.mod." + dropped, 0},
+      {{"-d", "night.mod.", "night.mod "}, "\nnight.mod." + dropped + "\nnight.mod " + dropped, 0},
+      {{"--show", "night.mod."}, "\nCannot show night.mod.: a name that ends in a dot or a blank, which Windows would drop.\n", 0},
+  };
+  auto before = snapshot();
+  for (const auto& c : cases) {
+    program_run run = korvalen(c.args, "y");
+    EXPECT_EQ(run.output, c.output) << c.args[1];
+    EXPECT_EQ(run.status, c.status) << c.args[1];
+  }
+  EXPECT_EQ(snapshot(), before);
+}
+
 // A name far too long for any slot is shortened in the middle in the
 // message that names it, at the start of a character, so the reason and
 // the line's end are printed whole.
@@ -227,7 +280,12 @@ TEST_F(StartupRun, AVeryLongNameIsShortenedInTheMiddleOfItsMessage) {
       {{"--diff", "mode1.mod", path}, "\nCannot compare " + shown + ": name too long.\n"},
   };
   setenv("LC_ALL", "C.UTF-8", 1);
-  for (const auto& r : runs) EXPECT_EQ(korvalen(r.args).output, r.output) << r.args[1];
+  // The batch run's messages on standard output, the long commands' on
+  // standard error.
+  for (const auto& r : runs) {
+    program_run run = korvalen(r.args);
+    EXPECT_EQ(r.args[0].rfind("--", 0) == 0 ? run.errors : run.output, r.output) << r.args[1];
+  }
   unsetenv("LC_ALL");
 }
 

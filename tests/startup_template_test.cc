@@ -114,13 +114,14 @@ class StartupCreatePrompt : public StartupTemplate,
                             public ::testing::WithParamInterface<create_case> {};
 
 // "y" or "Y" creates the template and turns the menu on although -d was
-// given; any other key, or the end of input, ends the run silently.
+// given; any other key, or the end of input, ends the run silently, its
+// line ended (the next prompt of a shell or cmd starts on its own line).
 TEST_P(StartupCreatePrompt, AnswerFromAPipe) {
   const create_case& c = GetParam();
   put("t.mod", patterned(518, 2));
   program_run run = korvalen({"-d", "-t", "x", "t"}, c.answer + "rest");
   std::string echo = c.answer.substr(0, 1);
-  EXPECT_EQ(run.output, prompt_x + echo + (c.creates ? menu_for_template_needs_terminal : ""));
+  EXPECT_EQ(run.output, prompt_x + echo + (c.creates ? menu_for_template_needs_terminal : echo == "\n" ? "" : "\n"));
   EXPECT_EQ(run.status, 0);
   if (c.creates) EXPECT_EQ(read_file("x.mct"), bytes(618, 0));
   else EXPECT_FALSE(file_exists("x.mct"));
@@ -141,7 +142,7 @@ TEST_F(StartupTemplate, CreatedWithoutBatchRunAdvisesMinusD) {
 
 TEST_F(StartupTemplate, EndOfInputAnswersNo) {
   program_run run = korvalen({"-d", "-t", "x"}, "");
-  EXPECT_EQ(run.output, prompt_x);
+  EXPECT_EQ(run.output, prompt_x + "\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_FALSE(file_exists("x.mct"));
 }
@@ -160,7 +161,7 @@ TEST_F(StartupTemplate, UnreadableTemplateIsOfferedForCreation) {
 
   std::filesystem::create_directory(dir + "/korvalen.mct");
   run = korvalen({"-d"}, "n");
-  EXPECT_EQ(run.output, "\nUnable to read template file (korvalen.mct). Create? (y/n) : n");
+  EXPECT_EQ(run.output, "\nUnable to read template file (korvalen.mct). Create? (y/n) : n\n");
   EXPECT_EQ(run.status, 0);
 }
 

@@ -64,7 +64,7 @@ TEST_F(UndoCommand, ABatchRunIsUndoneByteForByteAndTheUndoUndoneAgain) {
   program_run undo = korvalen({"--undo"});
   EXPECT_EQ(undo.status, 0) << undo.output;
   EXPECT_EQ(undo.errors, "");
-  std::string expected = "\nUndo of run 1: korvalen -d 'T*.mod'\n";
+  std::string expected = in_platform_quotes("\nUndo of run 1: korvalen -d 'T*.mod'\n");
   // The last written first.
   for (size_t i = names.size(); i-- > 0;) expected += put_back_line(names[i], "put back");
   EXPECT_EQ(undo.output, expected);
@@ -95,7 +95,7 @@ TEST_F(UndoCommand, ABatchRunIsUndoneByteForByteAndTheUndoUndoneAgain) {
     seen_dir = "Z:" + seen_dir;
   }
   for (const std::string& line : lines) EXPECT_NE(line.find(" in " + seen_dir + ": korvalen "), std::string::npos) << line;
-  EXPECT_EQ(lines[2].substr(lines[2].size() - 22), ": korvalen -d 'T*.mod'");
+  EXPECT_EQ(lines[2].substr(lines[2].size() - 22), in_platform_quotes(": korvalen -d 'T*.mod'"));
 }
 
 // A file changed, removed or replaced by something else since the run is
@@ -108,7 +108,7 @@ TEST_F(UndoCommand, FilesChangedSinceTheRunAreLeftAloneAndNamed) {
   std::filesystem::remove(dir + "/T002.MOD");
   program_run undo = korvalen({"--undo", "1"});
   EXPECT_EQ(undo.status, 1);
-  EXPECT_EQ(undo.output, "\nUndo of run 1: korvalen -d 'T*.mod'\n" + put_back_line("T003.MOD", "put back") +
+  EXPECT_EQ(undo.output, in_platform_quotes("\nUndo of run 1: korvalen -d 'T*.mod'\n") + put_back_line("T003.MOD", "put back") +
                              put_back_line("T002.MOD", "changed since run 1; left alone") +
                              put_back_line("T001.MOD", "changed since run 1; left alone") +
                              put_back_line("T000.MOD", "put back"));
@@ -126,7 +126,8 @@ TEST_F(UndoCommand, RunsWithoutAnEntryAndNoSuchRun) {
   put_targets(3);
   program_run none = korvalen({"--undo"});
   EXPECT_EQ(none.status, 2);
-  EXPECT_EQ(none.output, "No run is recorded in the journal.\n");
+  EXPECT_EQ(none.output, "");
+  EXPECT_EQ(none.errors, "No run is recorded in the journal.\n");
   EXPECT_EQ(korvalen({"--dry-run", "T*.mod"}).status, 0);
   EXPECT_EQ(korvalen({"--no-undo", "-d", "T*.mod"}).status, 0);
   expect_targets(true);
@@ -137,13 +138,43 @@ TEST_F(UndoCommand, RunsWithoutAnEntryAndNoSuchRun) {
     bool a_number = std::string(bad) != "0" && std::string(bad) != "x" && std::strlen(bad) <= 10 &&
                     std::stoull(bad) <= UINT32_MAX;
     EXPECT_EQ(run.status, 2) << bad;
-    EXPECT_EQ(run.output, a_number ? "There is no run " + std::string(bad) + " in the journal.\n"
+    EXPECT_EQ(run.output, "") << bad;
+    EXPECT_EQ(run.errors, a_number ? "There is no run " + std::string(bad) + " in the journal.\n"
                                    : "--undo takes the number of a run as --history shows it.\n")
         << bad;
   }
-  program_run extra = korvalen({"--undo", "1", "T000"});
-  EXPECT_EQ(extra.status, 2);
-  EXPECT_EQ(extra.output, "T000: not an option of --undo.\n");
+  // What is not an option is named, an option in the number's place too.
+  const std::pair<std::vector<std::string>, std::string> extras[] = {
+      {{"--undo", "1", "T000"}, "T000: not an option of --undo.\n"},
+      {{"--dry-run", "--undo", "--json", "6"}, "--json: not an option of --undo.\n"},
+      {{"--undo", "--all"}, "--all: not an option of --undo.\n"},
+  };
+  for (const auto& [args, message] : extras) {
+    program_run extra = korvalen(args);
+    EXPECT_EQ(extra.status, 2) << message;
+    EXPECT_EQ(extra.output, "");
+    EXPECT_EQ(extra.errors, message);
+  }
+}
+
+// The undo names the run's folder only where it is not the current one, by
+// the folder's identity: on Windows Z:\TMP\QA and z:\tmp\qa are one.
+TEST_F(UndoCommand, TheRunsFolderIsNamedOnlyWhereItIsAnother) {
+  if (!testing_windows_build()) GTEST_SKIP() << "the current directory has one spelling on POSIX";
+  std::filesystem::create_directory(dir + "/qa");
+  put("qa/korvalen.mct", current_template(mask));
+  put("qa/mode1.mod", source);
+  put("qa/T000.MOD", patterned(518, 5));
+  std::string folder = "Z:" + dir + "/qa";
+  std::replace(folder.begin(), folder.end(), '/', '\\');
+  std::string upper = folder;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  ASSERT_EQ(korvalen({"--directory", upper, "-d", "T000"}).status, 0);
+  program_run same = korvalen({"--dry-run", "--directory", folder, "--undo"});
+  EXPECT_EQ(same.output, "\nUndo of run 1: korvalen -d T000\n" + put_back_line("T000.MOD", "would be put back"));
+  program_run elsewhere = korvalen({"--dry-run", "--undo"});
+  EXPECT_EQ(elsewhere.output.substr(0, elsewhere.output.find('\n', 1) + 1),
+            "\nUndo of run 1: korvalen -d T000, in " + upper + "\n");
 }
 
 TEST_F(UndoCommand, ADryRunUndoTellsAndWritesNothing) {
@@ -153,7 +184,7 @@ TEST_F(UndoCommand, ADryRunUndoTellsAndWritesNothing) {
   auto before = snapshot();
   program_run dry = korvalen({"--dry-run", "--undo"});
   EXPECT_EQ(dry.status, 1);
-  EXPECT_EQ(dry.output, "\nUndo of run 1: korvalen -d 'T*.mod'\n" + put_back_line("T001.MOD", "would be put back") +
+  EXPECT_EQ(dry.output, in_platform_quotes("\nUndo of run 1: korvalen -d 'T*.mod'\n") + put_back_line("T001.MOD", "would be put back") +
                             put_back_line("T000.MOD", "changed since run 1; left alone"));
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(entries(), 1u);
@@ -286,7 +317,8 @@ TEST_F(UndoCommand, AJournalThatCannotBeReadIsNamed) {
   for (const char* command : {"--history", "--undo"}) {
     program_run run = korvalen({command});
     EXPECT_EQ(run.status, 2) << command;
-    EXPECT_EQ(run.output, "The journal cannot be read: cannot read " + journal_entries_dir() + ": Not a directory.\n")
+    EXPECT_EQ(run.output, "") << command;
+    EXPECT_EQ(run.errors, "The journal cannot be read: cannot read " + journal_entries_dir() + ": Not a directory.\n")
         << command;
   }
 }
@@ -360,8 +392,9 @@ TEST_F(UndoCommand, ADamagedEntryIsNamedAndSkipped) {
   auto before = snapshot();
   program_run undo = korvalen({"--undo"});
   EXPECT_EQ(undo.status, 2);
-  EXPECT_EQ(undo.output, "Run 1 does not check out (a record does not check out); skipped.\nNo run is recorded in the journal.\n");
-  EXPECT_EQ(korvalen({"--undo", "1"}).output, "Run 1 does not check out (a record does not check out); skipped.\n");
+  EXPECT_EQ(undo.output, "");
+  EXPECT_EQ(undo.errors, "Run 1 does not check out (a record does not check out); skipped.\nNo run is recorded in the journal.\n");
+  EXPECT_EQ(korvalen({"--undo", "1"}).errors, "Run 1 does not check out (a record does not check out); skipped.\n");
   EXPECT_EQ(snapshot(), before);
   // The history reads each entry's head and run alone: damage further on
   // shows at the undo.

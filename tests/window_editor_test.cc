@@ -252,20 +252,21 @@ TEST_F(WindowEditor, TitlePrintableBeyondItsThirtyBytesRunsOn) {
   for (int row = 1; row <= screen_height; ++row) EXPECT_EQ(screen_row(row).find('q'), std::string::npos);
 }
 
-// A digit byte below 32 cannot stand in a line as a character: a 0 would
-// end the line early (leaving the previous page's text, status included,
-// on the row) and 7, 8, 10 and 13 would ring or move the cursor. Such a
-// byte shows as a blank and the line keeps its columns.
-TEST_F(WindowEditor, ControlBytesInDigitFieldsShowAsBlanks) {
+// A digit byte below 32 shows as its glyph, one cell, never acted on: 7,
+// 8, 10 and 13 neither ring nor move the cursor, and a 0, which would end
+// the line early (leaving the previous page's text, status included, on
+// the row), shows as the blank that is its glyph. The line keeps its
+// columns.
+TEST_F(WindowEditor, ControlBytesInDigitFieldsShowAsTheirGlyphs) {
   const std::pair<int, int> bytes[] = {{349, 0}, {341 + 1, 7}, {384 + 2, 8}, {389 + 1, 10}, {363 + 2, 13}};
   for (auto [offset, value] : bytes) program.source_image[offset] = static_cast<uint8_t>(value);
   const char* values[window_count];
   std::copy(std::begin(fixture_values), std::end(fixture_values), values);
   values[24] = " 10.50";
-  values[28] = "1 1.90";
-  values[30] = "120 ";
-  values[29] = "3 0";
-  values[26] = "04 ";
+  values[28] = "1\x07" "1.90";
+  values[30] = "120\x08";
+  values[29] = "3\x0A" "0";
+  values[26] = "04\x0D";
   run_editor({0, scan_end});
   expect_editor_screen(22, 32, values);
   EXPECT_EQ(bells_rung(), 0);

@@ -9,6 +9,7 @@
 #include "ui/clone_lines.h"
 #include "ui/console.h"
 #include "ui/ending_signals.h"
+#include "ui/plain_stream.h"
 #include "ui/program_exit.h"
 
 namespace {
@@ -48,5 +49,7 @@ void run_batch(clone_writes writes) {
     clone_into_pattern(program.targets[j], show_and_go_on, writes);
   }
   if (dry_run_as_json) print_dry_run_document();
+  // A dry run's lines are all it does.
+  if (program.dry_run) end_program_unless_output_lost(0);
   end_program(0);
 }

@@ -19,9 +19,27 @@ std::string csv_line(const csv_record& record) {
   return line += "\r\n";
 }
 
-bool read_csv(const std::string& text, std::vector<csv_record>& records, std::string& why) {
+namespace {
+
+size_t after_byte_order_mark(const std::string& text) { return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; }
+
+}  // namespace
+
+char csv_separator(const std::string& text) {
+  bool quoted = false;
+  for (size_t i = after_byte_order_mark(text); i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '\r' || c == '\n') break;
+    if (c == ',' || c == ';' || c == '\t') return c;
+  }
+  return ',';
+}
+
+bool read_csv(const std::string& text, char separator, std::vector<csv_record>& records, std::string& why) {
   records.clear();
-  size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  size_t i = after_byte_order_mark(text);
   csv_record record;
   std::string cell;
   auto end_record = [&] {
@@ -49,7 +67,7 @@ bool read_csv(const std::string& text, std::vector<csv_record>& records, std::st
         }
       }
       i = close + 1;
-      if (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
+      if (i < text.size() && text[i] != separator && text[i] != '\r' && text[i] != '\n') {
         why = "record " + std::to_string(records.size() + 1) + ": text after a quoted cell's closing quote";
         return false;
       }
@@ -59,11 +77,11 @@ bool read_csv(const std::string& text, std::vector<csv_record>& records, std::st
       why = "record " + std::to_string(records.size() + 1) + ": a double quote inside a cell that is not quoted";
       return false;
     }
-    if (c == ',') {
+    if (c == separator) {
       record.push_back(cell);
       cell.clear();
-    } else if (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-      if (c == '\r') ++i;
+    } else if (c == '\n' || c == '\r') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       end_record();
     } else {
       cell += c;

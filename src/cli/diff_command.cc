@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_refusal.h"
 #include "cli/image_changes.h"
 #include "cli/inspected_file.h"
 #include "cli/json_document.h"
@@ -26,9 +27,10 @@ bool diff_as_json = false;
     put_name(document, "file", name);
     document["reason"] = reason;
     print_document(document);
-  } else {
-    print_at_cursor("\nCannot compare %s: %s.\n", name.c_str(), reason.c_str());
+    end_program_unless_output_lost(trouble);
   }
+  begin_message_on_standard_error();
+  print_at_cursor("\nCannot compare %s: %s.\n", name.c_str(), reason.c_str());
   end_program_unless_output_lost(trouble);
 }
 
@@ -61,10 +63,7 @@ std::string read_mode(const char* name, file_bytes& bytes) {
 
 void run_diff(int count, char** names, bool as_json) {
   diff_as_json = as_json;
-  if (count != 2) {
-    print_at_cursor("\n--diff compares two mode files: korvalen --diff A B\n");
-    end_program_unless_output_lost(trouble);
-  }
+  if (count != 2) refuse_command("--diff compares two mode files: korvalen --diff A B");
   file_bytes a, b;
   std::string a_name = read_mode(names[0], a);
   std::string b_name = read_mode(names[1], b);

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "cli/command_refusal.h"
 #include "cli/set_writes.h"
 #include "cli/shown_values.h"
 #include "cli/window_lookup.h"
@@ -135,7 +136,11 @@ void print_file_set(const file_set& set, bool dry) {
   const char* kind = set.kind == "mode" || set.kind.empty() ? "Mode File" : "Template";
   const char* path = set.path.c_str();
   switch (set.result) {
-    case set_result::skipped: print_at_cursor("Cannot set %s: %s.\n", path, set.reason.c_str()); return;
+    case set_result::skipped:
+      begin_message_on_standard_error();
+      print_at_cursor("Cannot set %s: %s.\n", path, set.reason.c_str());
+      end_message_on_standard_error();
+      return;
     case set_result::failed: print_at_cursor("%s %s: FAILED: %s\n", kind, path, set.reason.c_str()); return;
     case set_result::unchanged:
       print_at_cursor("%s %s %s\n", kind, path, dry ? "would not change" : "unchanged");

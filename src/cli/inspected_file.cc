@@ -5,6 +5,7 @@
 #include "core/directory_listing.h"
 #include "core/directory_search.h"
 #include "core/file_platform.h"
+#include "core/name_ends.h"
 
 bool read_found_file(file_bytes& bytes) {
   size_t size = found_file.size;
@@ -18,6 +19,7 @@ bool read_found_file(file_bytes& bytes) {
 
 const char* why_not_found(const char* name) {
   if (names_a_device(name)) return "the name of a Windows device, never of a file";
+  if (system_drops_name_end(name)) return dropped_name_end_reason;
   if (std::strlen(name) >= found_path_slot) return "name too long";
   return anything_at(name) ? "not an ordinary file" : "no such file";
 }

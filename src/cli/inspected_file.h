@@ -15,7 +15,8 @@ struct file_bytes {
 
 // Why the search found no file for name: "no such file", "not an ordinary
 // file" where a directory, link, FIFO or device stands under it, that it
-// is a Windows device's name (names_a_device), or "name too long" for a
+// is a Windows device's name (names_a_device) or a name whose end Windows
+// would drop (system_drops_name_end), or "name too long" for a
 // path longer than any the system opens (found_path_slot).
 const char* why_not_found(const char* name);
 

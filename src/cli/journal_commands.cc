@@ -9,22 +9,22 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_refusal.h"
 #include "cli/help_screen.h"
 #include "cli/history_document.h"
+#include "cli/shell_quoting.h"
 #include "core/program_state.h"
 #include "core/journal.h"
 #include "core/journal_platform.h"
 #include "core/journal_store.h"
 #include "core/journal_undo.h"
+#include "core/working_directory.h"
 #include "ui/console.h"
 #include "ui/ending_signals.h"
+#include "ui/plain_stream.h"
 #include "ui/program_exit.h"
 
 namespace {
-
-bool shell_plain(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || std::strchr("_./:=,+-@%", c);
-}
 
 std::string shown_time(int64_t time) {
   std::time_t t = static_cast<std::time_t>(time);
@@ -57,10 +57,13 @@ void show_run(const journal_entry& entry) {
   show_name(shown_command(entry.run.command) + menu_items(entry));
 }
 
-[[noreturn]] void unreadable(const std::string& reason) {
-  print_at_cursor("The journal cannot be read: %s.\n", reason.c_str());
+// What went wrong, on standard error, and status 2.
+[[noreturn]] void refuse(const std::string& text) {
+  tell_on_standard_error(text);
   end_program(2);
 }
+
+[[noreturn]] void unreadable(const std::string& reason) { refuse("The journal cannot be read: " + reason + "."); }
 
 struct journal_listing {
   std::vector<journal_entry> entries;  // heads and run records, newest first
@@ -129,7 +132,7 @@ std::string undo_state(const journal_listing& listing, const journal_entry& e) {
     for (const journal_entry& e : listing.entries)
       whole.push_back(e.check == journal_entry_check::whole ? read_whole_entry(e.number) : e);
     print_history_document(whole);
-    end_program(0);
+    end_program_unless_output_lost(0);
   }
   journal_listing listing = all_heads();
   if (listing.entries.empty()) print_at_cursor("No run is recorded in the journal.\n");
@@ -151,7 +154,7 @@ std::string undo_state(const journal_listing& listing, const journal_entry& e) {
     show_run(e);
     print_at_cursor("\n");
   }
-  end_program(0);
+  end_program_unless_output_lost(0);
 }
 
 const char* put_back_text(put_back_result result, bool dry) {
@@ -189,11 +192,6 @@ void show_put_back(const put_back_outcome& outcome) {
     tally.all_back = false;
 }
 
-[[noreturn]] void no_such_run(const char* text) {
-  print_at_cursor("%s\n", text);
-  end_program(2);
-}
-
 const journal_entry* chosen_entry = nullptr;
 
 // The line that begins an undo, once its entry checks out whole. The run's
@@ -203,7 +201,7 @@ void show_undo_head() {
   print_at_cursor("\nUndo of run %u: ", static_cast<unsigned>(chosen_entry->number));
   show_name(shown_command(chosen_entry->run.command) + menu_items(*chosen_entry));
   std::string here;
-  if (!current_directory(here) || here != chosen_entry->run.directory) {
+  if (!current_directory(here) || !same_directory(here, chosen_entry->run.directory)) {
     print_at_cursor(", in ");
     show_name(chosen_entry->run.directory);
   }
@@ -215,9 +213,9 @@ void show_undo_head() {
   if (number_text) {
     size_t n = std::strlen(number_text);
     if (n == 0 || n > 10 || std::strspn(number_text, "0123456789") != n || std::stoull(number_text) > UINT32_MAX)
-      no_such_run("--undo takes the number of a run as --history shows it.");
+      refuse("--undo takes the number of a run as --history shows it.");
     wanted = static_cast<uint32_t>(std::stoul(number_text));
-    if (wanted == 0) no_such_run("--undo takes the number of a run as --history shows it.");
+    if (wanted == 0) refuse("--undo takes the number of a run as --history shows it.");
   }
   journal_listing listing = all_heads();
   tally.dry = program.dry_run;
@@ -225,9 +223,8 @@ void show_undo_head() {
     journal_entry& e = listing.entries[k];
     if (wanted && e.number != wanted) continue;
     if (e.check == journal_entry_check::whole && listing.summaries[k].running) {
-      print_at_cursor("Run %u is still running (process %u); left alone.\n", static_cast<unsigned>(e.number),
-                      static_cast<unsigned>(e.head.process));
-      end_program(2);
+      refuse("Run " + std::to_string(e.number) + " is still running (process " + std::to_string(e.head.process) +
+             "); left alone.");
     }
     std::string problem = e.problem;
     undo_end end = undo_end::damaged;
@@ -240,40 +237,31 @@ void show_undo_head() {
     }
     if (end == undo_end::damaged) {
       // Nothing was written from it: the whole entry is checked first.
-      print_at_cursor("Run %u does not check out (%s); skipped.\n", static_cast<unsigned>(e.number), problem.c_str());
-      if (wanted) end_program(2);
+      std::string skipped = "Run " + std::to_string(e.number) + " does not check out (" + problem + "); skipped.";
+      if (wanted) refuse(skipped);
+      tell_on_standard_error(skipped);
       continue;
     }
     if (e.has_head && e.head.unrecorded > 0) {
-      print_at_cursor("%s file%s of this run %s not recorded and cannot be put back.\n",
-                      with_thousands(e.head.unrecorded).c_str(), e.head.unrecorded == 1 ? "" : "s",
-                      e.head.unrecorded == 1 ? "was" : "were");
+      tell_on_standard_error(with_thousands(e.head.unrecorded) + (e.head.unrecorded == 1 ? " file" : " files") +
+                             " of this run " + (e.head.unrecorded == 1 ? "was" : "were") +
+                             " not recorded and cannot be put back.");
       tally.all_back = false;
     }
-    end_program(end == undo_end::done && tally.all_back ? 0 : 1);
+    int status = end == undo_end::done && tally.all_back ? 0 : 1;
+    // A dry run's lines are all it does.
+    if (program.dry_run) end_program_unless_output_lost(status);
+    end_program(status);
   }
-  if (wanted) print_at_cursor("There is no run %u in the journal.\n", static_cast<unsigned>(wanted));
-  else print_at_cursor("No run is recorded in the journal.\n");
-  end_program(2);
+  refuse(wanted ? "There is no run " + std::to_string(wanted) + " in the journal."
+                : "No run is recorded in the journal.");
 }
 
 }  // namespace
 
 std::string shown_command(const std::vector<std::string>& command) {
   std::string text = command.empty() ? "korvalen" : short_program_name(command[0].c_str());
-  for (size_t k = 1; k < command.size(); ++k) {
-    const std::string& arg = command[k];
-    bool plain = !arg.empty();
-    for (char c : arg) plain = plain && shell_plain(c);
-    text += ' ';
-    if (plain) {
-      text += arg;
-      continue;
-    }
-    text += '\'';
-    for (char c : arg) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    text += '\'';
-  }
+  for (size_t k = 1; k < command.size(); ++k) text += " " + shell_quoted(command[k]);
   return text;
 }
 
@@ -286,12 +274,11 @@ void run_journal_command(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (i == command || std::strcmp(argv[i], "--dry-run") == 0 || std::strcmp(argv[i], "--no-undo") == 0) continue;
     if (std::strcmp(argv[command], "--history") == 0 && std::strcmp(argv[i], "--json") == 0) continue;
-    if (i == command + 1 && std::strcmp(argv[command], "--undo") == 0) {
+    if (i == command + 1 && std::strcmp(argv[command], "--undo") == 0 && std::strncmp(argv[i], "--", 2) != 0) {
       number = argv[i];
       continue;
     }
-    print_at_cursor("%s: not an option of %s.\n", argv[i], argv[command]);
-    end_program(2);
+    refuse(std::string(argv[i]) + ": not an option of " + argv[command] + ".");
   }
   if (std::strcmp(argv[command], "--history") == 0) run_history();
   run_undo(number);

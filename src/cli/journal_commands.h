@@ -12,5 +12,5 @@
 void run_journal_command(int argc, char** argv);
 
 // The command line as the history shows it: the program's short name and
-// each argument, quoted for a shell where it needs to be.
+// each argument, quoted for the platform's shell where it needs to be.
 std::string shown_command(const std::vector<std::string>& command);

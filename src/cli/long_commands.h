@@ -26,5 +26,7 @@ enum class shown_as { lines, json, csv };
 // names.
 [[noreturn]] void run_diff(int count, char** names, bool as_json);
 
-// The long options, one a line, after the usage text of --help.
+// What --help prints after the usage text: the long options one a line,
+// the forms of the command line as the manual's synopsis has them, and
+// where the undo journal is (long_options_help.cc).
 void print_long_options();

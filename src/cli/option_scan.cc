@@ -13,6 +13,7 @@
 #include "core/ascii_case.h"
 #include "core/directory_search.h"
 #include "core/file_platform.h"
+#include "core/name_ends.h"
 #include "core/program_state.h"
 #include "core/slot_text.h"
 #include "core/version.h"
@@ -43,9 +44,10 @@ const char* option_name(int argc, char** argv, int i) {
   return argv[i + 1];
 }
 
-// A name this system keeps for a device is named with its reason.
-bool refused_as_device(const char* name) {
-  if (!names_a_device(name)) return false;
+// A name this system keeps for a device, or one whose end it would drop,
+// is named with its reason, before any prompt or file.
+bool refused_by_system(const char* name) {
+  if (!names_a_device(name) && !system_drops_name_end(name)) return false;
   print_at_cursor("\n%s: %s.\n", name, why_not_found(name));
   return true;
 }
@@ -56,7 +58,7 @@ void take_template(const char* argv0, const char* arg) {
     print_at_cursor("\n%s: name too long for a template (34 characters at most).\n", arg);
     end_program(0);
   }
-  if (refused_as_device(program.template_name)) end_program(0);
+  if (refused_by_system(program.template_name)) end_program(0);
   upgrade_or_reject_template(program.template_name);
 }
 
@@ -67,7 +69,7 @@ void take_source(const char* argv0, const char* arg) {
     print_at_cursor("\n%s: name too long for a source mode (34 characters at most).\n", arg);
     end_program(0);
   }
-  if (refused_as_device(program.source_name)) end_program(0);
+  if (refused_by_system(program.source_name)) end_program(0);
   if (!find_or_reject_source(program.source_name)) {
     print_at_cursor("\nCannot find %s.\n", program.source_name);
     end_program(0);
@@ -84,7 +86,7 @@ void take_target(const char* arg) {
     print_at_cursor("\n%s: name too long for a target mode (34 characters at most).\n", arg);
     return;
   }
-  if (refused_as_device(entry)) return;
+  if (refused_by_system(entry)) return;
   if (!find_named_file(entry)) {
     print_at_cursor("\nCannot find %s\n", entry);
     return;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cli/batch_run.h"
+#include "cli/command_refusal.h"
 #include "ui/ending_signals.h"
 #include "cli/file_setting.h"
 #include "cli/inspected_file.h"
@@ -14,16 +15,10 @@
 #include "core/directory_locks.h"
 #include "core/directory_search.h"
 #include "ui/console.h"
+#include "ui/plain_stream.h"
 #include "ui/program_exit.h"
 
 namespace {
-
-constexpr int bad_usage = 2;
-
-[[noreturn]] void refuse(const std::string& message) {
-  print_at_cursor("\n%s\n", message.c_str());
-  end_program(bad_usage);
-}
 
 const char* result_word(set_result result) {
   switch (result) {
@@ -98,29 +93,31 @@ void set_files(const std::vector<file_settings>& files, const edit_options& opti
   }
   write_set_block();
   if (options.json) print_document(document);
+  // A dry run's lines are all it does.
+  if (options.dry_run) end_program_unless_output_lost(all_set ? 0 : 1);
   end_program(all_set ? 0 : 1);
 }
 
 void run_set(const std::vector<std::string>& args, const edit_options& options) {
   if (args[0] == "--set-from") {
-    if (args.size() != 2) refuse("--set-from reads one table: korvalen --set-from TABLE.csv");
+    if (args.size() != 2) refuse_command("--set-from reads one table: korvalen --set-from TABLE.csv (- reads it from standard input)");
     set_files(read_set_table(args[1]), options);
   }
   std::vector<window_setting> settings;
   std::vector<std::string> names;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--set-from") refuse("--set-from reads its table alone, without --set");
+    if (args[i] == "--set-from") refuse_command("--set-from reads its table alone, without --set");
     if (args[i] != "--set") {
       names.push_back(args[i]);
       continue;
     }
-    if (++i == args.size()) refuse("--set needs a setting: korvalen --set WINDOW=VALUE FILE...");
+    if (++i == args.size()) refuse_command("--set needs a setting: korvalen --set WINDOW=VALUE FILE...");
     window_setting setting;
     std::string why;
-    if (!read_setting(args[i], setting, why)) refuse("Bad setting \"" + args[i] + "\": " + why + ".");
+    if (!read_setting(args[i], setting, why)) refuse_command("Bad setting \"" + args[i] + "\": " + why + ".");
     settings.push_back(setting);
   }
-  if (names.empty()) refuse("--set needs the files to set: korvalen --set WINDOW=VALUE FILE...");
+  if (names.empty()) refuse_command("--set needs the files to set: korvalen --set WINDOW=VALUE FILE...");
   std::vector<file_settings> files;
   for (const std::string& name : names) files.push_back({name, settings});
   set_files(files, options);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_refusal.h"
 #include "cli/csv_text.h"
 #include "cli/inspected_file.h"
 #include "cli/json_document.h"
@@ -46,7 +47,9 @@ struct show_format {
 };
 
 void refused_line(const std::string& name, const std::string& reason) {
+  begin_message_on_standard_error();
   print_at_cursor("\nCannot show %s: %s.\n", name.c_str(), reason.c_str());
+  end_message_on_standard_error();
 }
 
 const show_format lines_format = {show_mode, show_template, refused_line};
@@ -84,14 +87,15 @@ void refused_json(const std::string& name, const std::string& reason) {
 
 const show_format json_format = {mode_json, template_json, refused_json};
 
-// --csv: the table, its header row first; the files it leaves out are named
-// beside it (the plain stream is on standard error).
+// --csv: the table, its header row first, each value byte as its glyph in
+// UTF-8 as --show prints it; the files it leaves out are named beside it
+// (the plain stream is on standard error).
 std::string table;
 
 void mode_row(const uint8_t* image) {
   std::string title = shown_title(image);
   csv_record row{found_file.path, title.substr(1, title.size() - 2)};
-  for (int w = 0; w < window_count; ++w) row.push_back(shown_value(w, image));
+  for (int w = 0; w < window_count; ++w) row.push_back(glyphs_in_utf8(shown_value(w, image)));
   table += csv_line(row);
 }
 
@@ -125,10 +129,7 @@ void show_found_file(const show_format& format) {
 
 void run_show(int count, char** names, shown_as as) {
   const show_format& format = as == shown_as::json ? json_format : as == shown_as::csv ? csv_format : lines_format;
-  if (count == 0) {
-    print_at_cursor("\n--show needs the mode files or templates to show: korvalen --show FILE...\n");
-    end_program_unless_output_lost(as == shown_as::lines ? 0 : 2);
-  }
+  if (count == 0) refuse_command("--show needs the mode files or templates to show: korvalen --show FILE...");
   shown_files = json::array();
   table.clear();
   if (as == shown_as::csv) {

@@ -3,6 +3,7 @@
 #include "cli/journal_commands.h"
 #include "cli/long_commands.h"
 #include "cli/option_scan.h"
+#include "cli/run_directory.h"
 #include "cli/startup_stages.h"
 #include "core/journal.h"
 #include "core/lock_waits.h"
@@ -12,6 +13,7 @@
 #include "ui/journal_notice.h"
 
 int run_korvalen(int argc, char** argv) {
+  argc = enter_run_directory(argc, argv);
   program.dry_run = names_argument(argc, argv, "--dry-run");
   journal_set_problem_report(report_journal_problem);
   set_lock_wait_report(report_journal_problem);

@@ -59,7 +59,11 @@ void load_template_stage() {
   print_at_cursor("\nUnable to read template file (%s). Create? (y/n) : ", program.template_name);
   int key = read_key_echo();
   end_question();
-  if (key != 'y' && key != 'Y') end_program(0);
+  if (key != 'y' && key != 'Y') {
+    // The answer's line ends before the run does, whatever ended it.
+    if (key != '\n') print_at_cursor("\n");
+    end_program(0);
+  }
   journal_note_origin(journal_origin::template_created);
   if (!create_empty_template()) tell_not_created(program.template_name);
   program.menu_asked_for_new_template = program.menu_enabled == 0;

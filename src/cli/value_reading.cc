@@ -140,7 +140,7 @@ bool read_mode_value(int window, std::string_view value, image_bytes& bytes, std
   const window_value& kind = window_value_of(window);
   bool read = false;
   if (kind.kind == value_kind::none) {
-    read = read_hex_bytes(window, value, bytes);
+    read = read_hex_bytes(window, editor_spelling(window, value), bytes);
   } else {
     const auto& values = values_of(window);
     auto found = values.find(compared_text(editor_spelling(window, value), kind.kind));
@@ -151,10 +151,20 @@ bool read_mode_value(int window, std::string_view value, image_bytes& bytes, std
   return read;
 }
 
+// A one-byte window's hexadecimal digit alone with the leading zero a
+// spreadsheet left out put back: "7" is 07. Other texts stay (in a window
+// of more bytes, which byte a short cell means is not known).
+std::string hex_spelling(int window, std::string_view text) {
+  bool one_digit = text.size() == 1 && hex_digit(text[0]) >= 0;
+  if (!one_digit || window_byte_set(window).count != 1) return std::string(text);
+  return "0" + std::string(text);
+}
+
 std::string editor_spelling(int window, std::string_view value) {
   std::string_view text = without_blanks(value);
   const window_value& kind = window_value_of(window);
-  if (kind.kind != value_kind::digit_field) return std::string(text);
+  if (kind.kind == value_kind::percentage) return std::string(text);
+  if (kind.kind != value_kind::digit_field) return hex_spelling(window, text);
   bool frequency = kind.field->digits == 5;
   size_t whole_digits = frequency ? 3 : static_cast<size_t>(kind.field->digits);
   size_t point = text.find('.');

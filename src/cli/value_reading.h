@@ -26,7 +26,9 @@ bool read_mode_value(int window, std::string_view value, image_bytes& bytes, std
 // The value text with blanks around it gone and, for a digit field, a
 // number as a spreadsheet writes it spelled as the editor shows it: the
 // leading zeros put back ("45" is 045, "274" is 0274) and a frequency's
-// hundredths filled ("121.5" is 121.50, "121" is 121.00). Other texts stay.
+// hundredths filled ("121.5" is 121.50, "121" is 121.00); for a value in
+// hexadecimal in a one-byte window, one digit with its leading zero ("7"
+// is 07). Other texts stay.
 std::string editor_spelling(int window, std::string_view value);
 
 // What the window takes, in words: "On or Off", "a frequency from 118.00 to

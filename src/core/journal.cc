@@ -200,6 +200,14 @@ void take_outcome(std::vector<uint8_t>& out) {
   journal.outcome_ids.clear();
 }
 
+// Ends the block of records in bytes from from on, which will stand at
+// offset start of the entry.
+void end_block(std::vector<uint8_t>& bytes, size_t from, uint64_t start) {
+  std::vector<uint8_t> end;
+  encode_journal_block_end(start, bytes.data() + from, bytes.size() - from, end);
+  bytes.insert(bytes.end(), end.begin(), end.end());
+}
+
 }  // namespace
 
 void journal_describe_run(int argc, const char* const* argv) {
@@ -254,6 +262,7 @@ bool journal_commit_block() {
   std::vector<uint8_t> outcome;
   take_outcome(outcome);
   if (journal.end + outcome.size() + journal.block.size() > journal_size_limit) {
+    if (!outcome.empty()) end_block(outcome, 0, journal.end);
     if (!outcome.empty() && write_journal_at(journal.file, journal.end, outcome.data(), outcome.size(), reason))
       journal.end += outcome.size();
     give_up("no undo for the rest of this run: its journal entry has reached the journal's 64 MB",
@@ -266,6 +275,9 @@ bool journal_commit_block() {
     return false;
   }
   if (!outcome.empty()) journal.block.insert(journal.block.begin(), outcome.begin(), outcome.end());
+  // The head is no part of a block: it is rewritten in place.
+  size_t from = first ? journal_head_size() : 0;
+  end_block(journal.block, from, journal.end + from);
   if (!write_journal_at(journal.file, journal.end, journal.block.data(), journal.block.size(), reason) ||
       !flush_journal(journal.file, reason)) {
     if (!first) {
@@ -309,6 +321,7 @@ void journal_end_run(journal_stop why) {
   if (!journal.off) {
     std::vector<uint8_t> outcome;
     take_outcome(outcome);
+    if (!outcome.empty()) end_block(outcome, 0, journal.end);
     if (!outcome.empty() && write_journal_at(journal.file, journal.end, outcome.data(), outcome.size(), reason))
       journal.end += outcome.size();
   }

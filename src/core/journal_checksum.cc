@@ -102,8 +102,10 @@ bool folds() {
 
 }  // namespace
 
-uint32_t journal_checksum(const uint8_t* data, size_t n) {
-  uint32_t c = 0xFFFFFFFFu;
+uint32_t journal_checksum(const uint8_t* data, size_t n) { return journal_checksum_more(0, data, n); }
+
+uint32_t journal_checksum_more(uint32_t sum, const uint8_t* data, size_t n) {
+  uint32_t c = sum ^ 0xFFFFFFFFu;
 #ifdef KORVALEN_FOLDED_CRC
   if (n >= 64 && folds()) {
     size_t whole = n & ~static_cast<size_t>(15);

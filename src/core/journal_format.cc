@@ -396,6 +396,8 @@ journal_record_result read_journal_record(const journal_record_view& view, journ
     ok = read_recipe(in, recipe);
   } else if (view.kind == 'O' && have_run && entry.has_head) {
     ok = read_outcome(in, entry, keep_files);
+  } else if (view.kind == 'E' && entry.has_head) {
+    ok = view.length == 16;
   } else {
     ok = false;
   }
@@ -414,10 +416,83 @@ bool journal_record_is_sound(const journal_file_record& r) {
   return before_template || after_template;
 }
 
+void journal_block_add(journal_block_check& block, const journal_record_view& record) {
+  ++block.count;
+  block.sum = journal_checksum_more(block.sum, record.payload + record.length, 4);
+}
+
+bool journal_block_ends(const journal_block_check& block, const journal_record_view& end) {
+  if (end.kind != 'E' || end.length != 16) return false;
+  payload_reader in{end.payload, end.length};
+  uint64_t start = in.u64();
+  uint32_t count = in.u32(), sum = in.u32();
+  return start == block.start && count == block.count && sum == block.sum;
+}
+
+void encode_journal_block_end(uint64_t start, const uint8_t* records, size_t n, std::vector<uint8_t>& out) {
+  journal_block_check block;
+  journal_record_view view;
+  for (size_t at = 0; journal_record_at(records, n, at, view); at += view.size) journal_block_add(block, view);
+  size_t begin = begin_record(out, 'E');
+  put_u64(out, start);
+  put_u32(out, block.count);
+  put_u32(out, block.sum);
+  end_record(out, begin);
+}
+
+bool journal_whole_block_after(const uint8_t* tail, size_t n, uint64_t base, uint64_t bad_at) {
+  journal_record_view view;
+  for (size_t p = 1; p + journal_frame_head < n; ++p) {
+    if (tail[p] != 'K' || tail[p + 1] != 'J' || tail[p + 2] != 'E' || !journal_record_at(tail, n, p, view)) continue;
+    payload_reader in{view.payload, view.length};
+    uint64_t start = in.u64();
+    if (start <= bad_at || start >= base + p) continue;
+    journal_block_check later{start, 0, 0};
+    size_t q = static_cast<size_t>(start - base);
+    journal_record_view r;
+    while (q < p && journal_record_at(tail, n, q, r)) {
+      journal_block_add(later, r);
+      q += r.size;
+    }
+    if (q == p && journal_block_ends(later, view)) return true;
+  }
+  return false;
+}
+
+size_t journal_whole_blocks_end(const uint8_t* data, size_t n, bool& damaged) {
+  damaged = false;
+  journal_record_view view;
+  if (!journal_record_at(data, n, 0, view) || view.kind != 'H') return 0;
+  size_t at = view.size, whole = at;
+  journal_block_check block{at, 0, 0};
+  while (journal_record_at(data, n, at, view)) {
+    if (journal_block_ends(block, view)) {
+      whole = at + view.size;
+      block = {whole, 0, 0};
+    } else {
+      journal_block_add(block, view);
+    }
+    at += view.size;
+  }
+  if (at < n) damaged = journal_whole_block_after(data, n, 0, at);
+  return whole;
+}
+
 journal_entry read_journal_entry(const uint8_t* data, size_t n, bool heads_only) {
   journal_entry entry;
   journal_recipe recipe;
   size_t at = 0;
+  // An entry of this format is read up to the end of its last whole block.
+  bool damaged = false;
+  journal_record_view first;
+  if (!heads_only && journal_record_at(data, n, 0, first) && first.kind == 'H') {
+    n = journal_whole_blocks_end(data, n, damaged);
+    if (damaged) {
+      entry.check = journal_entry_check::damaged;
+      entry.problem = "a record does not check out";
+      return entry;
+    }
+  }
   while (at < n) {
     journal_record_view view;
     if (!journal_record_at(data, n, at, view)) {

@@ -197,5 +197,30 @@ journal_record_result read_journal_record(const journal_record_view& view, journ
 // removed by an undo of its making).
 bool journal_record_is_sound(const journal_file_record& r);
 
-// The CRC-32 of n bytes (the checksum of each record).
+// The CRC-32 of n bytes (the checksum of each record), and the CRC-32 of
+// bytes whose first part had sum, carried over n bytes more.
 uint32_t journal_checksum(const uint8_t* data, size_t n);
+uint32_t journal_checksum_more(uint32_t sum, const uint8_t* data, size_t n);
+
+// A block's end: each write of records ends with a record that names where
+// the block began, how many records it holds and the checksum of their
+// checksums. A block is whole only when its end checks out; what follows
+// the last whole block was never flushed (its files were not written yet)
+// and is left out, whatever it holds.
+struct journal_block_check {
+  uint64_t start = 0;
+  uint32_t count = 0, sum = 0;
+};
+void journal_block_add(journal_block_check& block, const journal_record_view& record);
+bool journal_block_ends(const journal_block_check& block, const journal_record_view& end);
+// The end record of the n bytes of records at records, a block that begins
+// at start in its entry.
+void encode_journal_block_end(uint64_t start, const uint8_t* records, size_t n, std::vector<uint8_t>& out);
+
+// Where the whole blocks of an entry of this format end, in its bytes:
+// false in damaged when a record that does not check out is followed by a
+// whole block.
+size_t journal_whole_blocks_end(const uint8_t* data, size_t n, bool& damaged);
+// Whether a whole block begins past bad_at within the n bytes at tail,
+// which stand at offset base of their entry.
+bool journal_whole_block_after(const uint8_t* tail, size_t n, uint64_t base, uint64_t bad_at);

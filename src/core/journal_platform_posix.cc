@@ -44,11 +44,20 @@ std::string directory_of_entry(int fd) {
 }
 
 // Makes each missing directory of path, for this user alone.
+// A directory made reaches the disk in its parent: flushed there, or a
+// power cut could take the whole journal while the writes it protects
+// stayed.
 bool make_directories(const std::string& path, std::string& reason) {
   for (size_t at = 1; at <= path.size(); ++at) {
     if (at < path.size() && path[at] != '/') continue;
     std::string part = path.substr(0, at);
-    if (mkdir(part.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    if (mkdir(part.c_str(), 0700) == 0) {
+      size_t slash = part.rfind('/');
+      std::string parent = slash == 0 ? "/" : part.substr(0, slash);
+      if (!flush_journal_directory(parent, reason)) return false;
+      continue;
+    }
+    if (errno == EEXIST) continue;
     reason = system_reason("cannot make " + part);
     return false;
   }

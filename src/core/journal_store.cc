@@ -132,6 +132,39 @@ journal_step next_journal_record(journal_reader& r, journal_record_view& view, u
   return journal_torn_at(r.buffer.data() + in, r.buffer.size() - in, 0) ? journal_step::end : journal_step::damaged;
 }
 
+bool limit_to_whole_blocks(journal_reader& r, bool& damaged, std::string& reason) {
+  damaged = false;
+  journal_record_view v;
+  if (!journal_record_at_offset(r, 0, v, reason)) return reason.empty();
+  if (v.kind != 'H') return true;  // the first format: no blocks
+  uint64_t at = v.size, end = at;
+  journal_block_check block{at, 0, 0};
+  while (at < r.size) {
+    if (!journal_record_at_offset(r, at, v, reason)) {
+      if (!reason.empty()) return false;
+      uint64_t left = r.size - at;
+      if (left > torn_limit) {
+        damaged = true;
+      } else {
+        if (!fill(r, at, static_cast<size_t>(left), reason)) return false;
+        size_t in = static_cast<size_t>(at - r.buffer_at);
+        damaged = journal_whole_block_after(r.buffer.data() + in, r.buffer.size() - in, at, at);
+      }
+      break;
+    }
+    if (journal_block_ends(block, v)) {
+      end = at + v.size;
+      block = {end, 0, 0};
+    } else {
+      journal_block_add(block, v);
+    }
+    at += v.size;
+  }
+  r.size = end;
+  r.at = 0;
+  return true;
+}
+
 journal_entry read_whole_entry(uint32_t number) {
   journal_entry entry;
   entry.number = number;
@@ -140,6 +173,13 @@ journal_entry read_whole_entry(uint32_t number) {
   if (!open_journal_reader(number, reader, reason)) {
     entry.check = journal_entry_check::damaged;
     entry.problem = reason;
+    return entry;
+  }
+  bool damaged;
+  if (!limit_to_whole_blocks(reader, damaged, reason) || damaged) {
+    close_journal_reader(reader);
+    entry.check = journal_entry_check::damaged;
+    entry.problem = damaged ? "a record does not check out" : reason;
     return entry;
   }
   journal_recipe recipe;

@@ -67,6 +67,11 @@ enum class journal_step {
 };
 journal_step next_journal_record(journal_reader& reader, journal_record_view& view, uint64_t& offset,
                                  std::string& reason);
+// Limits the reader to the entry's whole blocks (an entry of the first
+// format is left whole): what follows the last was never flushed. damaged
+// when a record that does not check out is followed by a whole block;
+// false when the entry cannot be read.
+bool limit_to_whole_blocks(journal_reader& reader, bool& damaged, std::string& reason);
 // The record at offset (read before); false when it is not there whole.
 bool journal_record_at_offset(journal_reader& reader, uint64_t offset, journal_record_view& view, std::string& reason);
 

@@ -17,6 +17,7 @@
 #include "core/journal_platform.h"
 #include "core/journal_store.h"
 #include "core/journalled_writes.h"
+#include "core/working_directory.h"
 
 namespace {
 
@@ -53,6 +54,12 @@ uint32_t last_maybe_written(const undo_plan& plan, uint32_t file, uint32_t at) {
 bool plan_undo(uint32_t number, undo_plan& plan, std::string& problem) {
   journal_reader reader;
   if (!open_journal_reader(number, reader, problem)) return false;
+  bool damaged;
+  if (!limit_to_whole_blocks(reader, damaged, problem) || damaged) {
+    if (damaged) problem = "a record does not check out";
+    close_journal_reader(reader);
+    return false;
+  }
   std::unordered_map<std::string, uint32_t> index;
   journal_recipe recipe;
   uint64_t recipe_at = 0;
@@ -250,12 +257,17 @@ undo_end undo_journal_entry(uint32_t number, void (*planned)(), put_back_report 
     journal_note_planned(static_cast<uint32_t>(order.size()));
     begin_writes(tell);
   }
-  // The paths as they are opened now, and their directories held while
-  // they are judged and written.
+  // The paths as the run recorded them, opened from the run's directory
+  // (entered, so that a long directory and a long path together do not
+  // pass the system's limit), and their directories held while they are
+  // judged and written.
+  bool elsewhere = !same_directory(here, recorded_run.directory) && recorded_run.directory != here;
+  std::string not_entered;
+  bool entered = elsewhere && enter_directory(recorded_run.directory.c_str(), not_entered);
   std::vector<std::string> opened;
   for (uint32_t k : order) {
     const std::string& recorded = plan.paths[k].recorded;
-    opened.push_back(path_is_whole(recorded.c_str()) || recorded_run.directory == here
+    opened.push_back(path_is_whole(recorded.c_str()) || !elsewhere || entered
                          ? recorded
                          : journal_path(recorded_run.directory, recorded.c_str()));
   }
@@ -265,6 +277,7 @@ undo_end undo_journal_entry(uint32_t number, void (*planned)(), put_back_report 
     held = hold_directories_of(opened, stopped);
     if (stopped) {
       close_journal_reader(reader);
+      if (entered) enter_directory(here.c_str(), not_entered);
       return undo_end::stopped;
     }
   }
@@ -319,5 +332,6 @@ undo_end undo_journal_entry(uint32_t number, void (*planned)(), put_back_report 
     release_directories(held);
     if (writes_stopped() && end == undo_end::done) end = undo_end::stopped;
   }
+  if (entered) enter_directory(here.c_str(), not_entered);
   return end;
 }

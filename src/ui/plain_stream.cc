@@ -133,6 +133,13 @@ void end_plain_line() {
 
 void send_plain_stream_to_standard_error() { all_on_error = true; }
 
+bool plain_stream_on_standard_error(bool on) {
+  hand_out();
+  bool was = all_on_error;
+  all_on_error = on;
+  return was;
+}
+
 console_backend* plain_stream_backend() {
   static plain_stream stream;
   return &stream;
@@ -141,7 +148,7 @@ console_backend* plain_stream_backend() {
 void end_program_unless_output_lost(int status) {
   present_console();
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    write_standard_error("Korvalen: standard output could not be written: what it was to show is lost.\n");
+    write_standard_error("korvalen: standard output could not be written: what it was to show is lost.\n");
     status = 2;
   }
   end_program(status);

@@ -24,3 +24,8 @@ void end_plain_line();
 // From now on the plain stream writes to standard error: standard output
 // carries a document alone (--json, --csv), and the messages go beside it.
 void send_plain_stream_to_standard_error();
+
+// Sends the plain stream to standard error (on) or back where it was sent
+// before (off), what it gathered so far handed out first: a message told
+// beside standard output. Gives where it was.
+bool plain_stream_on_standard_error(bool on);

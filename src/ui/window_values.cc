@@ -12,15 +12,15 @@ namespace {
 
 constexpr int value_width = 22;
 
-// The digit bytes as stored, with the point of a frequency. A byte below
-// 32 shows as a blank: in the line's text a 0 would end the line and the
-// others would act on the cursor or ring, so the columns would not hold.
+// The digit bytes as stored, with the point of a frequency; whoever shows
+// the text shows each byte as its glyph. A 0 would end the text, so it is
+// the blank that is its glyph.
 void digits_text(const uint8_t* image, const digit_field& field, char (&text)[value_text_size]) {
   int n = 0;
   for (int i = 0; i < field.digits; ++i) {
     if (field.digits == 5 && i == 3) text[n++] = '.';
     uint8_t digit = image[field.offsets[i]];
-    text[n++] = static_cast<char>(digit < 32 ? ' ' : digit);
+    text[n++] = static_cast<char>(digit == 0 ? ' ' : digit);
   }
   text[n] = '\0';
 }

@@ -21,7 +21,7 @@ constexpr int value_text_size = 10;
 // The value text of the window in image, without the blanks that pad it in
 // the editor's line: a switch's or choice's word, a percentage right-aligned
 // in three characters with its "%", or a digit field's bytes as stored (a
-// frequency with its point, a byte below 32 as a blank). False, and text
+// frequency with its point, a 0 as a blank). False, and text
 // empty, for a window without a value and for a byte outside its list.
 bool window_value_text(int16_t window, const uint8_t* image, char (&text)[value_text_size]);
 

@@ -42,8 +42,8 @@ check() {
   fi
 }
 
-while IFS='|' read -r line expected; do
-  [[ -z $line || $line == '#'* ]] || check "$line" "$expected"
+while IFS='|' read -r line expected bash_expected; do
+  [[ -z $line || $line == '#'* ]] || check "$line" "${bash_expected:-$expected}"
 done <"$here/candidates.txt"
 
 # The user's shell options come back as they were, and do not change what

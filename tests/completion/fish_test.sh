@@ -13,7 +13,7 @@ trap 'rm -rf "$dir"' EXIT
 mkdir "$dir/files" && cd "$dir/files" && source "$here/scratch.sh"
 
 failures=0
-while IFS='|' read -r line expected; do
+while IFS='|' read -r line expected _; do
   [[ -z $line || $line == '#'* ]] && continue
   answer=$(HOME=$dir XDG_CONFIG_HOME=$dir fish --no-config -c 'source $argv[1]; and complete -C $argv[2]' \
     "$completion" "$line") || { echo "FAIL: fish did not load $completion" >&2; exit 1; }

@@ -23,7 +23,7 @@ wait_for_line "%" || fail "zsh did not start"
 listed() { term_screen | sed '1d; s/\\ / /g; s/   */\n/g' | sed '/^$/d' | LC_ALL=C sort | paste -sd ' '; }
 
 failures=0
-while IFS='|' read -r line expected; do
+while IFS='|' read -r line expected _; do
   [[ -z $line || $line == '#'* ]] && continue
   term_keys -l -- "$line"
   wait_for "% ${line% }" || fail "the command line '$line' did not show"

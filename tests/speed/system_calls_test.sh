@@ -73,6 +73,9 @@ listings=$(grep -c '^\([0-9]* *\)\?openat(AT_FDCWD, "\.", ' "$scratch/trace.miss
 # S its flush, W a target's write, L its line), must be D first, then J S
 # and W L for each file of the block, and J J S at the end (the last
 # block's outcome, the head).
+# The state directory stands, as after a first run (making it flushes its
+# parents too).
+mkdir -p -m 700 "$XDG_STATE_HOME/korvalen"
 (cd "$scratch/300" && strace -f -s 256 -o "$scratch/trace.set" "$program" --set com=121.50 'T*.mod' >"$scratch/out.set") ||
   fail "the --set run ended with status $?"
 [ "$(grep -c ' -> 121\.50$' "$scratch/out.set")" = 300 ] || fail "not every file was set"

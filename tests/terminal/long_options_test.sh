@@ -4,11 +4,15 @@
 source "$(dirname "$0")/lib.sh"
 
 term_start
-term_run "$KORVALEN --help"
+# Tall enough for the whole of --help, its forms and the journal's lines.
+term_resize 80 60
+term_run "clear; $KORVALEN --help"
 [ "$(exit_status)" = 0 ] || fail "--help did not end by itself with status 0"
 term_screen | grep -qxF "               --version       the program's version" ||
   { term_screen; fail "--help did not print the long options as lines"; }
 term_screen | grep -qF "Microsoft is a registered trademark" || fail "--help left out the usage text"
+term_screen | grep -qxF "  korvalen --help | --version" || fail "--help left out the forms of the command line"
+term_resize 80 25
 
 mode_file "$TT/ESC.MOD" '\001' "$(printf 'Red\033[31m Title')"
 mode_file "$TT/PLAIN.MOD" '\001' "Plain"
