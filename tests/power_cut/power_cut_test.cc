@@ -12,10 +12,9 @@
 // and lays the disk of each of its share of the cut points in place there
 // (disk_in_place.h): every file the run left keeps its identity, as through
 // a power cut, and the undo's keeper (keeper.cc) keeps what the undo takes
-// away for the next cut. Violations are printed, cut point by cut point;
-// they fail the test only with KORVALEN_POWER_CUT_STRICT=1, and otherwise
-// skip it after the summary. A recorder or model that does not match the
-// disk the run left always fails.
+// away for the next cut. Violations are printed, cut point by cut point,
+// and fail the test, as does a recorder or model that does not match the
+// disk the run left.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +22,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -465,10 +463,6 @@ void run_scenario(const scenario& s, size_t index) {
   std::fflush(stdout);
 
   EXPECT_GE(out.patterns, cut_points[0]);
-  const char* strict = std::getenv("KORVALEN_POWER_CUT_STRICT");
-  bool strict_on = strict && std::strcmp(strict, "1") == 0;
-  if (!out.found.empty() && !strict_on)
-    GTEST_SKIP() << out.found.size() << " violations found; they fail the test with KORVALEN_POWER_CUT_STRICT=1";
   for (int k = 0; k < kinds; ++k) EXPECT_EQ(count[k], 0u) << s.name << ": " << kind_names[k];
 }
 
