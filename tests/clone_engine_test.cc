@@ -188,7 +188,7 @@ TEST_F(CloneEngine, AFailedWriteIsReportedAndTheOtherFilesGoOn) {
   positioned_write = recording_write;
   writes_left_before_failure = 0;  // the write of a.mod fails
   clone_into_pattern("?.mod", print_clone_outcome);
-  EXPECT_EQ(take_captured_output(), failed_write_line("a.mod") + done_line("b.mod"));
+  EXPECT_EQ(take_captured_output(), failed_write_line("a.mod", "Input/output error") + done_line("b.mod"));
   EXPECT_EQ(writes.size(), 2u);
   EXPECT_EQ(read_file("a.mod"), mode_image("A"));
   EXPECT_EQ(read_file("b.mod"), cloned(mode_image("B")));

@@ -25,6 +25,6 @@ std::string skipped_size_line(const std::string& name) {
 std::string skipped_open_line(const std::string& name) {
   return engine_line(name, "skipped: cannot be opened for update");
 }
-std::string failed_write_line(const std::string& name) {
-  return engine_line(name, "FAILED: not written completely");
+std::string failed_write_line(const std::string& name, const std::string& reason) {
+  return engine_line(name, "FAILED: not written completely (" + reason + ")");
 }

@@ -19,4 +19,5 @@ std::string engine_line(const std::string& name, const std::string& outcome);
 std::string done_line(const std::string& name);
 std::string skipped_size_line(const std::string& name);
 std::string skipped_open_line(const std::string& name);
-std::string failed_write_line(const std::string& name);
+// A failed write's line, with the system's reason.
+std::string failed_write_line(const std::string& name, const std::string& reason);

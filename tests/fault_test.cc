@@ -178,7 +178,8 @@ TEST_F(Faults, FullDiskDuringABatchRunFailsThatTargetAloneAndGoesOn) {
     std::string out = run({"-d", "?.mod"});
     positioned_write = platform_positioned_write;
     EXPECT_EQ(out, "\nFilename = ?.mod\n" + done_line("a.mod") +
-                       failed_write_line("b.mod") + done_line("c.mod"))
+                       failed_write_line("b.mod", none_fits ? "No space left on device" : "the system wrote only part of it") +
+                       done_line("c.mod"))
         << none_fits;
     EXPECT_EQ(read_file("a.mod"), cloned(a));
     // Half of b.mod's write went in: its old bytes are put back over it.

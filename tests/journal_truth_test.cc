@@ -65,8 +65,11 @@ struct JournalTruth : StartupRun {
     EXPECT_EQ(pipe(out), 0);
     fcntl(out[0], F_SETPIPE_SZ, 4096);
     pid_t pid = fork();
+    std::string errors_file = state_dir + ".errors";
     if (pid == 0) {
       dup2(out[1], 1);
+      int err = open(errors_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err >= 0) dup2(err, 2);
       for (int fd = 3; fd < 1024; ++fd) close(fd);
       if (chdir(dir.c_str()) != 0) _exit(126);
       setenv("XDG_STATE_HOME", state_dir.c_str(), 1);
@@ -92,6 +95,8 @@ struct JournalTruth : StartupRun {
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    bytes errors = read_file(errors_file);
+    run.errors.assign(errors.begin(), errors.end());
     return run;
   }
   static size_t count_of(const std::string& text, const std::string& what) {
@@ -115,6 +120,11 @@ TEST_F(JournalTruth, ARunStoppedBySignalCountsAndUndoesWhatItWrote) {
   std::set<std::string> written = new_targets();
   ASSERT_GT(written.size(), 0u);
   ASSERT_LT(written.size(), names.size()) << "the run was not stopped";
+  size_t left = names.size() - written.size();
+  std::string count = left >= 1000 ? std::to_string(left / 1000) + "," + std::to_string(left % 1000 + 1000).substr(1)
+                                   : std::to_string(left);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "korvalen: stopped by a signal: " + count + " targets were left unwritten\n");
   program_run history = korvalen({"--history"});
   EXPECT_EQ(history_files(history.output, 1), static_cast<long>(written.size())) << history.output;
   EXPECT_NE(history.output.find("partial: stopped by a signal"), std::string::npos) << history.output;

@@ -1,5 +1,7 @@
 #include "cli/batch_run.h"
 
+#include <string>
+
 #include "cli/dry_run_document.h"
 #include "cli/withheld_clone.h"
 #include "core/clone_engine.h"
@@ -9,6 +11,7 @@
 #include "ui/clone_lines.h"
 #include "ui/console.h"
 #include "ui/ending_signals.h"
+#include "ui/journal_notice.h"
 #include "ui/plain_stream.h"
 #include "ui/program_exit.h"
 
@@ -22,7 +25,19 @@ void show_and_go_on(const clone_outcome& outcome) {
   else
     print_clone_outcome(outcome);
   present_console();
-  end_run_if_signalled();
+  // A real run's writes stop by themselves between two files.
+  if (program.dry_run) end_run_if_signalled();
+}
+
+// The run stopped by an ending signal: how many targets it leaves as they
+// were, on standard error, then its end.
+[[noreturn]] void end_stopped_run(int next_entry) {
+  size_t left = targets_left_unwritten(next_entry);
+  std::string count = std::to_string(left);
+  for (size_t at = count.size(); at > 3; at -= 3) count.insert(at - 3, ",");
+  report_journal_problem(("stopped by a signal: " + count + (left == 1 ? " target was" : " targets were") +
+                          " left unwritten").c_str());
+  end_program(0);
 }
 
 }  // namespace
@@ -41,12 +56,13 @@ void run_batch(clone_writes writes) {
     if (stopped) end_program(0);
   }
   for (int j = 0; j < program.target_count; ++j) {
+    if (writes == clone_writes::made && ending_signal_arrived()) end_stopped_run(j);
     end_run_if_signalled();
     if (dry_run_as_json)
       add_dry_run_entry(program.targets[j]);
     else
       print_at_cursor("\nFilename = %s\n", program.targets[j]);
-    clone_into_pattern(program.targets[j], show_and_go_on, writes);
+    if (!clone_into_pattern(program.targets[j], show_and_go_on, writes)) end_stopped_run(j + 1);
   }
   if (dry_run_as_json) print_dry_run_document();
   // A dry run's lines are all it does.

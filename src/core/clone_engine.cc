@@ -128,9 +128,26 @@ bool clone_into_pattern(const char* entry, clone_report report, clone_writes wri
   if (!std::strpbrk(entry, "?*")) {
     if (find_named_file(entry)) take_match(report, writes);
   } else {
-    for (bool more = find_first_file(entry, file_sizes::not_wanted); more && !writes_stopped(); more = find_next_file())
+    for (bool more = find_first_file(entry, file_sizes::not_wanted); more;
+         more = !(writes == clone_writes::made && writes_stopped()) && find_next_file())
       take_match(report, writes);
   }
   if (writes == clone_writes::made) end_writes();
   return writes == clone_writes::withheld || !writes_stopped();
+}
+
+size_t targets_left_unwritten(int next_entry) {
+  const auto& entries = program.targets;
+  int count = program.target_count;
+  size_t left = writes_left_unwritten();
+  // The search still stands at the stopped entry's last match taken.
+  while (find_next_file()) ++left;
+  for (int j = next_entry; j < count; ++j) {
+    if (!std::strpbrk(entries[j], "?*")) {
+      left += find_named_file(entries[j]) ? 1 : 0;
+      continue;
+    }
+    for (bool more = find_first_file(entries[j], file_sizes::not_wanted); more; more = find_next_file()) ++left;
+  }
+  return left;
 }

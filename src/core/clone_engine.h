@@ -41,3 +41,8 @@ enum class clone_writes { made, withheld };
 // read and merged as for a real run, but nothing is written. False when an
 // ending signal stopped the writes (the run is to end).
 bool clone_into_pattern(const char* entry, clone_report report, clone_writes writes = clone_writes::made);
+
+// The targets an ending signal left unwritten: those of the block it
+// stopped, the entry's matches after it, and every match of the target
+// entries from next_entry on.
+size_t targets_left_unwritten(int next_entry);

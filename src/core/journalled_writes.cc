@@ -39,6 +39,7 @@ struct write_path {
   size_t used = 0;        // files in the block
   size_t block_size = 1;  // this block's file count; doubles up to block_limit
   bool stopped = false;
+  size_t left_unwritten = 0;
   void (*merge)(const uint8_t* before, uint8_t* after) = nullptr;
 };
 
@@ -87,7 +88,9 @@ void record(const pending_file& p) {
   }
 }
 
-std::string system_words() { return errno ? std::strerror(errno) : ""; }
+// The system's reason for a write that failed; a write that took part of
+// the bytes and said nothing has none of its own.
+std::string system_words() { return errno ? std::strerror(errno) : "the system wrote only part of it"; }
 
 // Writes one file of the block; its reason when it fails.
 bool write_one(pending_file& p, std::string& reason) {
@@ -133,6 +136,7 @@ void begin_writes(write_report report) {
   writes.used = 0;
   writes.block_size = 1;
   writes.stopped = false;
+  writes.left_unwritten = 0;
 }
 
 void note_clone_merge(void (*merge)(const uint8_t* before, uint8_t* after)) { writes.merge = merge; }
@@ -209,7 +213,10 @@ void write_pending_files() {
     if (writes.stopped) {
       if (p.f >= 0) close_file(p.f);
       p.f = -1;
-      if (is_write) ++record_number;
+      if (is_write) {
+        ++record_number;
+        ++writes.left_unwritten;
+      }
       continue;
     }
     std::string reason;
@@ -232,6 +239,8 @@ void write_pending_files() {
 void end_writes() { write_pending_files(); }
 
 bool writes_stopped() { return writes.stopped; }
+
+size_t writes_left_unwritten() { return writes.left_unwritten; }
 
 void write_block_holding(const file_identity& identity, const char* path) {
   size_t n = std::strlen(path);

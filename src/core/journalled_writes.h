@@ -89,6 +89,8 @@ void write_pending_files();
 
 void end_writes();
 bool writes_stopped();
+// The files of the block that an ending signal left unwritten.
+size_t writes_left_unwritten();
 
 // Whether the block holds a write to the file of this identity (or, where
 // no identity is known, of this path, case aside): it is then written

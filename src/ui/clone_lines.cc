@@ -1,5 +1,7 @@
 #include "ui/clone_lines.h"
 
+#include <string>
+
 #include "ui/console.h"
 
 const char* clone_outcome_text(clone_result result) {
@@ -15,7 +17,11 @@ const char* clone_outcome_text(clone_result result) {
 }
 
 void print_clone_outcome(const clone_outcome& outcome) {
-  print_clone_line(outcome.name, clone_outcome_text(outcome.result));
+  std::string text = clone_outcome_text(outcome.result);
+  // A failed write carries the system's reason.
+  if (outcome.result == clone_result::failed && outcome.reason && outcome.reason[0])
+    text += std::string(" (") + outcome.reason + ")";
+  print_clone_line(outcome.name, text.c_str());
 }
 
 void print_clone_line(const char* name, const char* text) {
