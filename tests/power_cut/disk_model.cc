@@ -403,20 +403,22 @@ size_t disk_model::unflushed() const {
 }
 
 void disk_model::walk(const std::vector<std::map<std::string, int>>& entries, const std::vector<disk_bytes>& contents,
-                      int dir, const std::string& prefix, disk_tree& tree, std::set<int>& met) const {
+                      int dir, const std::string& prefix, disk_tree& tree, std::set<int>& met,
+                      disk_files* files) const {
   if (!met.insert(dir).second) return;  // a directory reached twice is walked once
   for (const auto& [name, n] : entries[static_cast<size_t>(dir)]) {
     std::string path = join(prefix, name);
     if (nodes_[static_cast<size_t>(n)].directory) {
       tree.directories.insert(path);
-      walk(entries, contents, n, path, tree, met);
+      walk(entries, contents, n, path, tree, met, files);
     } else {
       tree.files[path] = contents[static_cast<size_t>(n)];
+      if (files) (*files)[path] = n;
     }
   }
 }
 
-disk_tree disk_model::seen() const {
+disk_tree disk_model::seen(disk_files* files) const {
   std::vector<std::map<std::string, int>> entries;
   std::vector<disk_bytes> contents;
   for (const node& each : nodes_) {
@@ -425,11 +427,12 @@ disk_tree disk_model::seen() const {
   }
   disk_tree tree;
   std::set<int> met;
-  walk(entries, contents, 0, "", tree, met);
+  if (files) files->clear();
+  walk(entries, contents, 0, "", tree, met, files);
   return tree;
 }
 
-disk_tree disk_model::cut(const tear_pattern& pattern) const {
+disk_tree disk_model::cut(const tear_pattern& pattern, disk_files* files) const {
   choices source{pattern.seed * 0x2545f4914f6cdd1dull + 1};
   auto keep = [&](int ways) -> int {
     if (pattern.kind == tear_kind::keep_all) return 0;
@@ -461,6 +464,7 @@ disk_tree disk_model::cut(const tear_pattern& pattern) const {
     if (keep(2) == 0) apply_change(entries, change);
   disk_tree tree;
   std::set<int> met;
-  walk(entries, contents, 0, "", tree, met);
+  if (files) files->clear();
+  walk(entries, contents, 0, "", tree, met, files);
   return tree;
 }

@@ -63,6 +63,11 @@ struct tear_pattern {
   uint64_t seed;
 };
 
+// Which of the model's files stands at each path of a tree it gives: a
+// number for each file the run met (every file of the tree before it, and
+// every one it made), the same wherever a rename takes the file.
+using disk_files = std::map<std::string, int>;
+
 class disk_model {
  public:
   // root is the whole path the log's paths are under; before the tree there.
@@ -74,10 +79,12 @@ class disk_model {
   // something.
   bool apply(const logged_operation& op, std::string& problem);
 
-  // What the program saw after the operations applied so far.
-  disk_tree seen() const;
-  // What a power cut after them leaves on the disk.
-  disk_tree cut(const tear_pattern& pattern) const;
+  // What the program saw after the operations applied so far; with files,
+  // which file is where.
+  disk_tree seen(disk_files* files = nullptr) const;
+  // What a power cut after them leaves on the disk; with files, which file
+  // is where.
+  disk_tree cut(const tear_pattern& pattern, disk_files* files = nullptr) const;
   // How many writes and entry changes are not yet flushed.
   size_t unflushed() const;
 
@@ -109,7 +116,7 @@ class disk_model {
   void flush_directory(int dir);
   static void apply_change(std::vector<std::map<std::string, int>>& entries, const entry_change& change);
   void walk(const std::vector<std::map<std::string, int>>& entries, const std::vector<disk_bytes>& contents,
-            int dir, const std::string& prefix, disk_tree& tree, std::set<int>& met) const;
+            int dir, const std::string& prefix, disk_tree& tree, std::set<int>& met, disk_files* files) const;
 
   std::string root_;
   std::vector<node> nodes_;

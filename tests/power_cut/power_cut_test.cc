@@ -7,12 +7,14 @@
 // the run's own bytes, whole or torn at sectors; must touch no other file;
 // and must end by itself with a status of 0, 1 or 2.
 //
-// The program writes whole paths into its journal, so each worker thread
-// records the same run in a root of its own and cuts its share of the cut
-// points there. Violations are printed, cut point by cut point; they fail
-// the test only with KORVALEN_POWER_CUT_STRICT=1, and otherwise skip it
-// after the summary. A recorder or model that does not match the disk the
-// run left always fails.
+// The program writes whole paths and the files' identities into its
+// journal, so each worker thread records the same run in a root of its own
+// and lays the disk of each of its share of the cut points in place there
+// (disk_in_place.h): every file the run left keeps its identity, as through
+// a power cut, and the undo's keeper (keeper.cc) keeps what the undo takes
+// away for the next cut. Violations are printed, cut point by cut point,
+// and fail the test, as does a recorder or model that does not match the
+// disk the run left.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +22,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -30,6 +31,7 @@
 
 #include "core/template_windows.h"
 #include "core/temporary_names.h"
+#include "disk_in_place.h"
 #include "disk_model.h"
 #include "operation_log.h"
 #include "program_runner.h"
@@ -92,9 +94,10 @@ struct scenario {
   int seeded_patterns;     // per cut point, besides "all kept" and "all lost"
 };
 
-enum violation_kind { silently_changed, own_write_not_put_back, outside_touched, bad_ending, kinds };
-const char* const kind_names[kinds] = {"left holding something else, not named", "its own write not put back",
-                                       "a file outside the run touched", "the undo did not end well"};
+enum violation_kind { silently_changed, own_write_not_put_back, called_replaced, outside_touched, bad_ending, kinds };
+const char* const kind_names[kinds] = {
+    "left holding something else, not named", "its own write not put back",
+    "called replaced, though the cut kept the file", "a file outside the run touched", "the undo did not end well"};
 
 struct violation {
   violation_kind kind;
@@ -177,6 +180,7 @@ std::string journal_listing(const disk_tree& tree) {
 struct recorded_run {
   std::string root;
   disk_tree start, before, after;
+  disk_files after_files;  // which of the model's files is where after the run
   std::vector<logged_operation> log;
   std::set<std::string> run_files;  // under the root, outside the state directory
   size_t cut_points = 0;
@@ -252,7 +256,7 @@ bool record(const scenario& s, const std::string& root, recorded_run& run, std::
     run.cut_points += changes_the_disk(op);
   }
   ++run.cut_points;  // the cut before the first change too
-  if (!(model.seen() == run.after)) {
+  if (!(model.seen(&run.after_files) == run.after)) {
     problem = "the log replayed does not give the disk the run left";
     return false;
   }
@@ -261,21 +265,28 @@ bool record(const scenario& s, const std::string& root, recorded_run& run, std::
 
 struct tally {
   std::mutex lock;
-  size_t patterns = 0, leftovers = 0, failed_disks = 0;
+  size_t patterns = 0, leftovers = 0, failed_disks = 0, made_anew = 0;
   std::vector<violation> found;
   std::vector<std::string> problems;
 };
 
-// Runs the undo over one cut disk and judges what it left.
+bool says_replaced(const std::string& line) { return line.find(" replaced since run ") != std::string::npos; }
+
+// Runs the undo over one cut disk, laid in place over the run's root, and
+// judges what it left.
 void judge_cut(const scenario& s, const recorded_run& run, size_t cut, const std::string& after_what,
-               const tear_pattern& pattern, const disk_tree& disk, tally& out) {
+               const tear_pattern& pattern, const disk_tree& disk, const disk_files& files, disk_in_place& place,
+               tally& out) {
   std::string problem;
-  if (!empty_directory(run.root, problem) || !write_tree(run.root, disk, problem)) {
+  std::set<std::string> made_afresh;
+  if (!place.lay(disk, files, made_afresh, problem)) {
     std::lock_guard<std::mutex> hold(out.lock);
     out.problems.push_back(problem);
     return;
   }
-  program_run undo = korvalen_in(run.root, s.undo);
+  program_run undo = korvalen_in(run.root, s.undo,
+                                 {"LD_PRELOAD=" KORVALEN_POWER_CUT_KEEPER, "POWERCUT_ROOT=" + run.root,
+                                  "POWERCUT_SKIP=" + run.root + "/state", "POWERCUT_KEEP=" + place.taken_directory()});
   disk_tree left;
   if (!read_tree(run.root, left, problem)) {
     std::lock_guard<std::mutex> hold(out.lock);
@@ -295,7 +306,7 @@ void judge_cut(const scenario& s, const recorded_run& run, size_t cut, const std
   std::string said = "; the undo (status " + std::to_string(undo.status) + ") said \"" + first_line +
                      "\"; the journal held: " + journal_listing(disk);
   std::vector<violation> found;
-  size_t leftovers = 0;
+  size_t leftovers = 0, made_anew = 0;
   for (const std::string& path : run.run_files) {
     const disk_bytes* now = find(left, path);
     const disk_bytes* wanted = find(goal, path);
@@ -311,11 +322,20 @@ void judge_cut(const scenario& s, const recorded_run& run, size_t cut, const std
     std::string held = path + ": the cut left " + shown_image(cut_held, before, after) + ", the undo " +
                        shown_image(now, before, after);
     bool torn = cut_held && (!before || *cut_held != *before) && (!after || *cut_held != *after);
-    if (own_bytes(cut_held, before, after))
+    // A file the cut disk had to make afresh (one that no longer stood
+    // after the run) has a new identity where a power cut would keep its
+    // old one, so the undo may rightly call it replaced: only such a file
+    // may be named so, and it is not held to be put back.
+    if (made_afresh.count(path)) {
+      if (named.empty()) found.push_back({silently_changed, cut, where + ": " + held + said, torn});
+      made_anew += says_replaced(named);
+    } else if (own_bytes(cut_held, before, after))
       found.push_back({own_write_not_put_back, cut,
                        where + ": " + held + (named.empty() ? "" : ", named \"" + named + "\"") + said, torn});
     else if (named.empty())
       found.push_back({silently_changed, cut, where + ": " + held + said, torn});
+    else if (says_replaced(named))
+      found.push_back({called_replaced, cut, where + ": " + held + ", named \"" + named + "\"" + said, torn});
   }
   std::set<std::string> paths;
   for (const auto& [path, data] : run.before.files) paths.insert(path);
@@ -343,6 +363,7 @@ void judge_cut(const scenario& s, const recorded_run& run, size_t cut, const std
   std::lock_guard<std::mutex> hold(out.lock);
   ++out.patterns;
   out.leftovers += leftovers;
+  out.made_anew += made_anew;
   out.failed_disks += !found.empty();
   for (violation& v : found) out.found.push_back(std::move(v));
 }
@@ -359,6 +380,12 @@ void work_on(const scenario& s, size_t index, const std::string& root, size_t wo
     return;
   }
   cut_points[worker] = run.cut_points;
+  disk_in_place place(root, "state", root + ".aside");
+  if (!place.start(run.after_files, problem)) {
+    std::lock_guard<std::mutex> hold(out.lock);
+    out.problems.push_back(problem);
+    return;
+  }
   disk_model model(root, run.before);
   size_t cut = 0;
   std::string after_what = "before the first change";
@@ -370,7 +397,11 @@ void work_on(const scenario& s, size_t index, const std::string& root, size_t wo
       for (int i = 0; i < s.seeded_patterns; ++i)
         patterns.push_back({tear_kind::seeded, (index + 1) * 1000003u + cut * 101u + static_cast<size_t>(i)});
     }
-    for (const tear_pattern& p : patterns) judge_cut(s, run, cut, after_what, p, model.cut(p), out);
+    for (const tear_pattern& p : patterns) {
+      disk_files files;
+      disk_tree disk = model.cut(p, &files);
+      judge_cut(s, run, cut, after_what, p, disk, files, place, out);
+    }
   };
   cut_here();
   for (const logged_operation& op : run.log) {
@@ -414,7 +445,9 @@ void run_scenario(const scenario& s, size_t index) {
   std::printf("power cut, %s: %zu cut points, %zu tear patterns, %zu violations on %zu cut disks", s.name.c_str(),
               cut_points[0], out.patterns, out.found.size(), out.failed_disks);
   for (int k = 0; k < kinds; ++k) std::printf("%s%s %zu", k ? ", " : " (", kind_names[k], count[k]);
-  std::printf("; %zu of the files torn between two images); %zu leftover temporary files\n", torn, out.leftovers);
+  std::printf("; %zu of the files torn between two images); %zu leftover temporary files; %zu files made anew by the "
+              "simulator and named replaced (accepted)\n",
+              torn, out.leftovers, out.made_anew);
   // The first of each kind and the first torn file, then the first few
   // cut points at all.
   std::set<const violation*> shown;
@@ -430,10 +463,6 @@ void run_scenario(const scenario& s, size_t index) {
   std::fflush(stdout);
 
   EXPECT_GE(out.patterns, cut_points[0]);
-  const char* strict = std::getenv("KORVALEN_POWER_CUT_STRICT");
-  bool strict_on = strict && std::strcmp(strict, "1") == 0;
-  if (!out.found.empty() && !strict_on)
-    GTEST_SKIP() << out.found.size() << " violations found; they fail the test with KORVALEN_POWER_CUT_STRICT=1";
   for (int k = 0; k < kinds; ++k) EXPECT_EQ(count[k], 0u) << s.name << ": " << kind_names[k];
 }
 
