@@ -1,10 +1,12 @@
 // The undo journal's reader and the undo over what it reads: the input is
-// an entry's bytes. Checked: an entry read as whole, encoded again (each
-// file with both its images), reads back the same; the same bytes in the
-// journal's directory read back the same; and an undo of a
-// whole entry over files laid out as its records say changes no file but to
-// the bytes its record had before the run (or removes one the run made),
-// touches nothing outside the work directory, and reports every file once.
+// an entry's bytes. Checked: an entry read as whole whose files' bytes
+// after are whole, encoded again in today's format (heads, blocks, the
+// bytes after as sector checksums), reads back the same; the same bytes in
+// the journal's directory read back the same, by the heads and record by
+// record; and an undo of such an entry over files laid out as its records
+// say changes no file but to the bytes its record had before the run (or
+// removes one the run made), touches nothing outside the work directory,
+// and reports every file once.
 //
 // Input: one byte, whose lowest bit set has every record's checksum made
 // right before the rest is read (so that changed records reach the checks
@@ -40,15 +42,30 @@ void count_report(const put_back_outcome&) { ++reported; }
 
 std::string text_of(const std::vector<uint8_t>& image) { return std::string(image.begin(), image.end()); }
 
-// The bytes the entry's records make again, run first.
-std::vector<uint8_t> encoded(const journal_entry& e) {
+// Whether every file of the entry has its bytes after whole.
+bool afters_whole(const journal_entry& e) {
+  for (const journal_file_record& f : e.files)
+    if (f.after_by_checksum) return false;
+  return true;
+}
+
+// The bytes the entry's records make again in today's format, in one
+// block, run in directory.
+std::vector<uint8_t> encoded(const journal_entry& e, const std::string& directory) {
   std::vector<uint8_t> out;
-  encode_journal_run(e.run, out);
+  encode_journal_head({}, out);
+  size_t block = out.size();
+  journal_run run = e.run;
+  run.directory = directory;
+  encode_journal_run(run, out);
   static const uint8_t empty_file = 0;
   for (const journal_file_record& f : e.files)
     encode_journal_file(f.origin, f.how, f.path.c_str(), f.existed_before ? (f.before.empty() ? &empty_file : f.before.data()) : nullptr,
                         f.before.size(), f.exists_after ? (f.after.empty() ? &empty_file : f.after.data()) : nullptr,
-                        f.after.size(), out);
+                        f.after.size(), {}, out);
+  std::vector<uint8_t> end;
+  encode_journal_block_end(block, out.data() + block, out.size() - block, end);
+  out.insert(out.end(), end.begin(), end.end());
   return out;
 }
 
@@ -56,23 +73,30 @@ bool bare_name(const std::string& path) {
   return path.find_first_of("/\\:") == std::string::npos && path != "." && path != ".." && path[0] != '.';
 }
 
-void check_read_back(const journal_entry& e, const uint8_t* data, size_t size) {
+// Puts the entry's bytes into the journal's directory as run 1.
+std::string put_entry(const uint8_t* data, size_t size) {
   std::string dir, reason;
   if (!journal_directory(dir, true, reason)) fuzz_failure("no journal directory: %s", reason.c_str());
   std::string path = journal_path(dir, journal_entry_name(1).c_str());
   if (!put_file(path, std::string(reinterpret_cast<const char*>(data), size))) fuzz_failure("cannot write %s", path.c_str());
+  return path;
+}
+
+void check_read_back(const journal_entry& e, const uint8_t* data, size_t size) {
+  std::string path = put_entry(data, size), reason;
   std::vector<journal_entry> entries;
-  if (!read_journal(entries, reason) || entries.size() != 1) fuzz_failure("the journal did not read back");
-  if (entries[0].check != e.check || entries[0].files.size() != e.files.size() || entries[0].number != 1)
+  std::vector<journal_summary> summaries;
+  if (!read_journal_heads(entries, summaries, reason) || entries.size() != 1 || entries[0].number != 1)
+    fuzz_failure("the journal's heads did not read back");
+  journal_entry whole = read_whole_entry(1);
+  if (whole.check != e.check || whole.files.size() != e.files.size())
     fuzz_failure("the entry read from the journal's directory differs");
   std::filesystem::remove(path);
 }
 
 // Lays out each path as the run left it, undoes the entry and checks that
 // every file holds what it held or its bytes from before the run.
-void check_undo(const journal_entry& read) {
-  journal_entry e = read;
-  e.number = 1;
+void check_undo(const journal_entry& e) {
   for (const journal_file_record& f : e.files)
     if (!bare_name(f.path)) return;
   std::map<std::string, std::string> laid_out;      // the content before the undo
@@ -84,24 +108,30 @@ void check_undo(const journal_entry& read) {
   }
   for (auto& [path, bytes] : laid_out)
     if (!put_file(path, bytes)) fuzz_failure("cannot lay out %s", path.c_str());
-  e.run.directory = ".";  // the paths are opened under the work directory
+  // The paths are opened under the work directory, where the run ran.
+  std::string here;
+  current_directory(here);
+  std::vector<uint8_t> entry = encoded(e, here);
+  std::string path = put_entry(entry.data(), entry.size());
   tree_snapshot before = snapshot_tree(".");
   reported = 0;
-  undo_journal_entry(e, count_report, put_back_writes::made);
+  std::string problem;
+  undo_journal_entry(1, [] {}, count_report, put_back_writes::made, problem);
   if (reported != first.size()) fuzz_failure("%zu files reported for %zu paths", reported, first.size());
   tree_snapshot after = snapshot_tree(".");
-  for (auto& [path, is] : after) {
-    auto was = laid_out.find(path);
-    const journal_file_record* record = first.count(path) ? first[path] : nullptr;
+  for (auto& [name, is] : after) {
+    auto was = laid_out.find(name);
+    const journal_file_record* record = first.count(name) ? first[name] : nullptr;
     bool as_before = record && record->existed_before && is.bytes == text_of(record->before);
     bool unchanged = was != laid_out.end() && is.bytes == was->second;
-    if (!as_before && !unchanged) fuzz_failure("%s holds bytes that are neither its own nor its old ones", path.c_str());
+    if (!as_before && !unchanged) fuzz_failure("%s holds bytes that are neither its own nor its old ones", name.c_str());
   }
-  for (auto& [path, bytes] : laid_out) {
-    if (after.count(path)) continue;
-    const journal_file_record* record = first[path];
-    if (record->existed_before) fuzz_failure("%s removed, but the run did not make it", path.c_str());
+  for (auto& [name, bytes] : laid_out) {
+    if (after.count(name)) continue;
+    const journal_file_record* record = first[name];
+    if (record->existed_before) fuzz_failure("%s removed, but the run did not make it", name.c_str());
   }
+  std::filesystem::remove(path);
 }
 
 }  // namespace
@@ -131,8 +161,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t input_size) {
   size_t size = bytes.size();
   reset_work_dir();
   journal_entry e = read_journal_entry(data, size);
-  if (e.check == journal_entry_check::whole) {
-    std::vector<uint8_t> again = encoded(e);
+  bool whole = e.check == journal_entry_check::whole && afters_whole(e);
+  if (whole) {
+    std::vector<uint8_t> again = encoded(e, e.run.directory);
     journal_entry back = read_journal_entry(again.data(), again.size());
     bool same = back.check == e.check && back.files.size() == e.files.size() && back.run.time == e.run.time &&
                 back.run.undoes == e.run.undoes && back.run.directory == e.run.directory &&
@@ -140,12 +171,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t input_size) {
     for (size_t k = 0; same && k < e.files.size(); ++k) {
       const journal_file_record &a = e.files[k], &b = back.files[k];
       same = a.path == b.path && a.how == b.how && a.origin == b.origin && a.existed_before == b.existed_before &&
-             a.exists_after == b.exists_after && a.before == b.before && a.after == b.after;
+             a.exists_after == b.exists_after && a.before == b.before &&
+             (!a.exists_after || holds_after(b, a.after.data(), a.after.size()));
     }
     if (!same) fuzz_failure("a whole entry encoded again does not read back the same");
   }
   check_read_back(e, data, size);
-  if (e.check == journal_entry_check::whole) check_undo(e);
+  if (whole) check_undo(e);
   check_parent_untouched();
   leave_work_dir();
   return 0;

@@ -230,9 +230,9 @@ TEST_F(SetTable, RefusedTableNamesRowAndColumnAndWritesNothing) {
        "The table t.csv, column 2 (\"Notes\"): no template window is named so; the nearest names are Full Screen Tower "
        "View, Titles on Windows or ADF Frequency Code (the names are those of korvalen --show, the numbers 0 to 32)."},
       // A NUL would end a name or a message where it stands.
-      {std::string("File,com\na.mod\0X,121.50\n", 25),
+      {std::string("File,com\na.mod\0X,121.50\n", 24),
        "The table t.csv, row 2, column 1: the cell holds a NUL byte."},
-      {std::string("File,com\na.mod,121\0.50\n", 25),
+      {std::string("File,com\na.mod,121\0.50\n", 23),
        "The table t.csv, row 2, column 2: the cell holds a NUL byte."},
       {std::string("\xFF\xFE" "F\0i\0l\0e\0\n\0", 12), "The table t.csv is UTF-16 text: save it as CSV UTF-8."},
       {std::string("F\0i\0l\0e\0\n\0", 10), "The table t.csv is UTF-16 text: save it as CSV UTF-8."},

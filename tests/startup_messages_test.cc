@@ -217,7 +217,9 @@ TEST_F(StartupRun, WindowsDeviceNamesAreRefusedWithTheirReason) {
   auto before = snapshot();
   for (const auto& c : cases) {
     program_run run = korvalen(c.args);
-    EXPECT_EQ(run.output, c.output) << c.args[1];
+    // The long commands tell what went wrong on standard error.
+    bool long_command = c.args[0].rfind("--", 0) == 0 && c.args[0] != "--dry-run";
+    EXPECT_EQ(long_command ? run.errors : run.output, c.output) << c.args[1];
     EXPECT_EQ(run.status, c.status) << c.args[1];
   }
   EXPECT_EQ(snapshot(), before);
@@ -247,7 +249,8 @@ TEST_F(StartupRun, WindowsNamesEndingInADotOrABlankAreRefusedWithTheirReason) {
   auto before = snapshot();
   for (const auto& c : cases) {
     program_run run = korvalen(c.args, "y");
-    EXPECT_EQ(run.output, c.output) << c.args[1];
+    bool long_command = c.args[0].rfind("--", 0) == 0;
+    EXPECT_EQ(long_command ? run.errors : run.output, c.output) << c.args[1];
     EXPECT_EQ(run.status, c.status) << c.args[1];
   }
   EXPECT_EQ(snapshot(), before);

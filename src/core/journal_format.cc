@@ -478,7 +478,9 @@ size_t journal_whole_blocks_end(const uint8_t* data, size_t n, bool& damaged) {
   return whole;
 }
 
-journal_entry read_journal_entry(const uint8_t* data, size_t n, bool heads_only) {
+namespace {
+
+journal_entry read_entry_bytes(const uint8_t* data, size_t n, bool heads_only) {
   journal_entry entry;
   journal_recipe recipe;
   size_t at = 0;
@@ -521,6 +523,13 @@ journal_entry read_journal_entry(const uint8_t* data, size_t n, bool heads_only)
       entry.check = journal_entry_check::damaged;
       entry.problem = "a record names a write that Korvalen does not make";
     }
+  return entry;
+}
+
+}  // namespace
+
+journal_entry read_journal_entry(const uint8_t* data, size_t n, bool heads_only) {
+  journal_entry entry = read_entry_bytes(data, n, heads_only);
   // Nothing of a damaged entry is ever written back.
   if (entry.check == journal_entry_check::damaged) entry.files.clear();
   return entry;

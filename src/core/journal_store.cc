@@ -211,6 +211,8 @@ journal_entry read_whole_entry(uint32_t number) {
     entry.check = journal_entry_check::damaged;
     entry.problem = "it holds no run";
   }
+  // Nothing of a damaged entry is ever written back.
+  if (entry.check == journal_entry_check::damaged) entry.files.clear();
   entry.number = number;
   return entry;
 }
