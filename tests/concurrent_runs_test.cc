@@ -134,8 +134,10 @@ TEST_P(ConcurrentRuns, EndAsIfOneRanAfterTheOtherAndAreUndoneEachInTurn) {
   for (int i = 0; i < targets; ++i) olds.push_back(target_image(i));
   long counts[5] = {};
   int trials_losing = 0, trials_torn = 0, trials_with_a_wait = 0, trials_undone = 0;
-  const std::regex wait_line("korvalen: Waiting for another Korvalen run \\(process [0-9]+\\) writing in [^\\n]+ "
-                             "\\.\\.\\. Ctrl-C to give up\n");
+  // flock names its holder in /proc/locks; a named mutex (Windows) does not.
+  const std::regex wait_line(std::string("korvalen: Waiting for another Korvalen run ") +
+                             (testing_windows_build() ? "(\\(process [0-9]+\\) )?" : "\\(process [0-9]+\\) ") +
+                             "writing in [^\n]+ \\.\\.\\. Ctrl-C to give up\n");
 
   for (int trial = 0; trial < trials; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial + 1));
