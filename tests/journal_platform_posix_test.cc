@@ -430,6 +430,48 @@ TEST_F(JournalPlatform, TheDirectoryLockKeepsOneWriterAcrossProcesses) {
   EXPECT_TRUE(std::filesystem::is_empty(modes));
 }
 
+// A holder that lets go while the second process looks for it (reading
+// /proc/locks can take tens of milliseconds) is no longer there to be
+// named: the second has the lock without a word, or tells the wait with
+// the holder's process, never a wait for a run it cannot name while nobody
+// holds the lock. The holder ends after a pause of up to 2 ms that varies,
+// so that many of the tries meet it as it goes.
+TEST_F(JournalPlatform, AHolderThatLetsGoAsTheWaitBeginsIsNotToldUnnamed) {
+  ASSERT_EQ(mkdir("modes", 0755), 0);
+  std::string modes = dir + "/modes";
+  directory_key key;
+  std::string reason;
+  ASSERT_TRUE(directory_key_of(modes.c_str(), key, reason)) << reason;
+  int unnamed = 0, named = 0;
+  for (int trial = 0; trial < 120; ++trial) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    if (child == 0) {
+      close(ready[0]);
+      int fd = open(modes.c_str(), O_RDONLY | O_DIRECTORY);
+      if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(ready[1], "x", 1) != 1) _exit(2);
+      usleep(static_cast<useconds_t>(trial % 40) * 50);
+      _exit(0);
+    }
+    close(ready[1]);
+    char byte;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    waits_told.clear();
+    directory_lock_handle h = lock_directory(modes.c_str(), key, reason);
+    ASSERT_NE(h, -1) << reason;
+    unlock_directory(h);
+    wait_for(child);
+    for (const std::string& told : waits_told) {
+      bool names_holder = told.find("(process " + std::to_string(child) + ")") != std::string::npos;
+      named += names_holder;
+      unnamed += !names_holder;
+    }
+  }
+  EXPECT_EQ(unnamed, 0) << "waits told without the holder, of " << unnamed + named << " told in 120 tries";
+}
+
 // A directory's key is the directory's, whatever the spelling: through a
 // link, as "" and "."; a directory put in another's place is not locked by
 // the old one's key.

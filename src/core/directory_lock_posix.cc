@@ -63,7 +63,11 @@ directory_lock_handle lock_directory(const char* dir, const directory_key& key, 
       return -1;
     }
     if (!told) {
-      report_lock_wait(lock_wait_kind::directory, named(dir), flock_holder(st.st_dev, st.st_ino));
+      long holder = flock_holder(st.st_dev, st.st_ino);
+      // Reading the holders can take longer than a short run holds the
+      // lock: one gone meanwhile leaves no wait to tell, nor anyone to name.
+      if (flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+      report_lock_wait(lock_wait_kind::directory, named(dir), holder);
       told = true;
     }
     struct timespec wait = {0, 50 * 1000 * 1000};
