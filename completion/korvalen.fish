@@ -173,11 +173,11 @@ function __korvalen_option_in --argument-names word
     for candidate in $argv[2..-1]
         if string match -q -- '--*' $candidate
             if test "$word" = $candidate; or string match -q -- "$candidate=*" "$word"
-                echo $candidate
+                printf "%s\n" $candidate
                 return
             end
         else if contains -- (string sub -l 2 -- "$word") $candidate (string upper -- $candidate)
-            echo $candidate
+            printf "%s\n" $candidate
             return
         end
     end
