@@ -1,13 +1,15 @@
-# The completions and their table: the three files hold the table as it is
-# (scripts/completions --check), and a change to a row of the table reaches
+# The completions and their table: its windows are the ones korvalen --show
+# names, in its order; the three files hold the table as it is
+# (scripts/completions --check); and a change to a row of the table reaches
 # every shell. For each change below, a copy of completion/ gets the row in
 # place of the row of the same word, kind or window (or beside them when
 # there is none); each shell's own test is then asked for the command line's
 # candidates, which must fail on the completions as they were and pass once
 # scripts/completions has written the changed table into them.
-#   bash tests/completion/table_test.sh source-dir
+#   bash tests/completion/table_test.sh source-dir path/to/korvalen
 set -uo pipefail
-top=$(realpath "${1:?usage: $0 source-dir}")
+top=$(realpath "${1:?usage: $0 source-dir korvalen-binary}")
+korvalen=$(realpath "${2:?usage: $0 source-dir korvalen-binary}")
 here=$top/tests/completion
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvalen-completion-table.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -16,6 +18,12 @@ fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
+
+shown=$(XDG_STATE_HOME=$work/state "$korvalen" --show "$top/examples/KORVALEN.MCT" |
+  sed -n 's/^  \(.*[^ ]\)  *\(NO\)\{0,1\}CLONE$/\1/p')
+listed=$(sed -n 's/^window *| *\(.*[^ ]\) *$/\1/p' "$top/completion/table.txt")
+[ -n "$shown" ] && [ "$shown" = "$listed" ] ||
+  fail "the table's windows are not those korvalen --show names: $(diff <(echo "$listed") <(echo "$shown"))"
 
 "$top/scripts/completions" --check "$top/completion" ||
   fail "the completions do not hold completion/table.txt"
@@ -43,7 +51,13 @@ for change in "${changes[@]}"; do
     END { if (!put) print row }' "$top/completion/table.txt" >"$copy/table.txt"
   printf '%s\n' "$case" >"$work/candidates.txt"
 
-  "$top/scripts/completions" --check "$copy" 2>/dev/null &&
+  shown=$(XDG_STATE_HOME=$work/state "$korvalen" --show "$top/examples/KORVALEN.MCT" |
+  sed -n 's/^  \(.*[^ ]\)  *\(NO\)\{0,1\}CLONE$/\1/p')
+listed=$(sed -n 's/^window *| *\(.*[^ ]\) *$/\1/p' "$top/completion/table.txt")
+[ -n "$shown" ] && [ "$shown" = "$listed" ] ||
+  fail "the table's windows are not those korvalen --show names: $(diff <(echo "$listed") <(echo "$shown"))"
+
+"$top/scripts/completions" --check "$copy" 2>/dev/null &&
     fail "'$row': scripts/completions --check does not see the table changed"
   for shell in bash zsh fish; do
     said=$(bash "$here/${shell}_test.sh" "$copy/korvalen.$shell" "$work/candidates.txt" 2>&1) &&
