@@ -7,14 +7,15 @@
 # typed without regard to case, as korvalen matches them.
 
 declare -gA _korvalen_places=() _korvalen_arguments=() _korvalen_operands=() _korvalen_follows=()
-declare -gA _korvalen_kinds=()
+declare -gA _korvalen_kinds=() _korvalen_entering=()
 declare -ga _korvalen_windows=()
 # The words that may stand before the command, and the commands.
 declare -g _korvalen_before= _korvalen_commands=
 
 # The table's rows: a word (its place, its argument, its operands, the
 # options that may follow it and what it does, which bash does not show),
-# a kind of name and how its names are offered, a template window.
+# a kind of name and how its names are offered, a template window, a word
+# whose argument is the directory korvalen works in.
 _korvalen_word() {
   _korvalen_places[$1]=$2 _korvalen_arguments[$1]=$3 _korvalen_operands[$1]=$4 _korvalen_follows[$1]=$5
   case $2 in
@@ -24,6 +25,7 @@ _korvalen_word() {
 }
 _korvalen_kind() { _korvalen_kinds[$1]=$2; }
 _korvalen_window() { _korvalen_windows+=("$1"); }
+_korvalen_enter() { _korvalen_entering[$1]=1; }
 
 # The table of what follows what (table.txt), written by scripts/completions:
 _korvalen_word 'korvalen' '' '' 'target...' '-d -t -s -h --dry-run --no-undo --directory --help --version' 'a batch run'
@@ -53,6 +55,7 @@ _korvalen_kind 'table' 'whole csv'
 _korvalen_kind 'directory' 'whole'
 _korvalen_kind 'window' 'windows'
 _korvalen_kind 'number' 'none'
+_korvalen_enter '--directory'
 _korvalen_window 'Windows, Spot Planes, Quality'
 _korvalen_window 'Axis Indicator'
 _korvalen_window 'Full Screen Tower View'
@@ -113,10 +116,11 @@ _korvalen_unquoted() {
 }
 
 # Sets the variable named $2 to the directory part $1 (empty or ending in
-# "/") as korvalen finds it: each directory as typed when it is there, else
-# the first, in byte order, whose name differs only in the case of A to Z.
+# "/") as korvalen finds it in the directory $3 (empty for the current one,
+# else ending in "/"): each directory as typed when it is there, else the
+# first, in byte order, whose name differs only in the case of A to Z.
 _korvalen_directories_on_disk() {
-  local rest=$1 found= part name variant LC_ALL=C
+  local rest=$1 found=$3 part name variant LC_ALL=C
   while [[ $rest == */* ]]; do
     part=${rest%%/*}
     rest=${rest#*/}
@@ -135,36 +139,42 @@ _korvalen_directories_on_disk() {
     fi
     found+=$part/
   done
-  printf -v "$2" %s "$found"
+  printf -v "$2" %s "${found:${#3}}"
 }
 
 # Adds to COMPREPLY the files with one of the extensions, and the
-# directories, whose names begin with the typed word: "bare" leaves off an
-# extension that is not in lower case, "whole" keeps every name whole. The
-# directory part is offered as typed.
-#   _korvalen_names word bare|whole extension...
+# directories, whose names begin with the typed word, in the directory korvalen
+# works in (empty for the current one, else ending in "/"): "bare" leaves off
+# an extension that is not in lower case, "whole" keeps every name whole.
+# The directory part is offered as typed. bash tells a directory of
+# another one than its own by the "/" it is offered with.
+#   _korvalen_names word directory bare|whole extension...
 _korvalen_names() {
-  local form=$2 settings typed typed_directories directories start extension name
+  local base=$2 form=$3 settings typed typed_directories directories start extension name
   _korvalen_unquoted "$1" typed
-  shift 2
+  shift 3
+  [[ $typed == /* ]] && base=
+  [[ -z $base || -d $base ]] || return
   settings=$(shopt -p nocaseglob nullglob dotglob nocasematch)
   shopt -s nocaseglob nullglob
   shopt -u dotglob nocasematch
   typed_directories=${typed%"${typed##*/}"}
-  _korvalen_directories_on_disk "$typed_directories" directories
-  start=$directories${typed##*/}
+  _korvalen_directories_on_disk "$typed_directories" directories "$base"
+  start=$base$directories${typed##*/}
   for extension; do
     for name in "$start"*."$extension"; do
       [[ -f $name && ! -L $name ]] || continue
       [[ $form == bare && $name != *".$extension" ]] && name=${name%.*}
-      COMPREPLY+=("$typed_directories${name#"$directories"}")
+      COMPREPLY+=("$typed_directories${name#"$base$directories"}")
     done
   done
   for name in "$start"*/; do
-    name=${name%/}
-    COMPREPLY+=("$typed_directories${name#"$directories"}")
+    [[ -z $base ]] && name=${name%/}
+    COMPREPLY+=("$typed_directories${name#"$base$directories"}")
   done
   eval "$settings"
+  [[ ${#COMPREPLY[@]} == 1 && $COMPREPLY == */ ]] && compopt -o nospace 2>/dev/null
+  return 0
 }
 
 # Adds to COMPREPLY each window whose name begins with the typed word, in
@@ -204,23 +214,37 @@ _korvalen_option_in() {
   printf -v "$3" %s "$found"
 }
 
-# Adds to COMPREPLY the names of the kind $1 that begin with the word $2.
+# Sets the variable named $2, the directory korvalen works in (empty for the
+# current one, else ending in "/"), to the one that the word $1 enters from
+# there: its quotes taken off, a leading "~" the home directory.
+_korvalen_entered() {
+  local entered
+  _korvalen_unquoted "$1" entered
+  [[ $entered == "~" || $entered == "~/"* ]] && entered=$HOME${entered:1}
+  [[ $entered == /* ]] || entered=${!2}$entered
+  printf -v "$2" %s "${entered%/}/"
+}
+
+# Adds to COMPREPLY the names of the kind $1 that begin with the word $2, in
+# the directory $3 korvalen works in (empty for the current one).
 _korvalen_offer() {
   local -a how
   read -ra how <<<"${_korvalen_kinds[$1]}"
   case ${how[0]} in
-    bare | whole) _korvalen_names "$2" "${how[@]}" ;;
+    bare | whole) _korvalen_names "$2" "$3" "${how[@]}" ;;
     windows) _korvalen_window_names "$2" ;;
   esac
 }
 
 # Walks the words before the one being typed: the words that may stand
 # before the command, the command (the batch run when the first other word
-# names none), its options with their arguments and its operands. Then
-# offers the argument of the word before, or the options that may follow,
-# or the names of the operand in its turn.
+# names none), its options with their arguments and its operands, and the
+# directory korvalen will work in. Then offers the argument of the word
+# before, or the options that may follow, or the names of the operand in
+# its turn.
 _korvalen() {
   local IFS=$' \t\n' word=${COMP_WORDS[COMP_CWORD]} row=korvalen in_place=1 given= argument=
+  local entering= base=
   local at current option= options kind=
   local -i operand=0
   local -a kinds
@@ -229,7 +253,8 @@ _korvalen() {
   for ((at = 1; at < COMP_CWORD; at++)); do
     current=${COMP_WORDS[at]} option=
     if [[ -n $argument ]]; then
-      argument=
+      [[ -n $entering ]] && _korvalen_entered "$current" base
+      argument= entering=
       continue
     fi
     if [[ -n $in_place ]]; then
@@ -244,13 +269,18 @@ _korvalen() {
     fi
     [[ -z $option ]] && _korvalen_option_in "$current" "${_korvalen_follows[$row]} $_korvalen_before" option
     if [[ -n $option ]]; then
-      [[ $current == "$option" || $option != --* ]] && argument=${_korvalen_arguments[$option]}
+      if [[ $current == "$option" || $option != --* ]]; then
+        argument=${_korvalen_arguments[$option]}
+        [[ -n ${_korvalen_entering[$option]+1} ]] && entering=1
+      elif [[ -n ${_korvalen_entering[$option]+1} ]]; then
+        _korvalen_entered "${current#*=}" base
+      fi
     elif [[ $current != -* ]]; then
       operand+=1
     fi
   done
   if [[ -n $argument ]]; then
-    _korvalen_offer "$argument" "$word"
+    _korvalen_offer "$argument" "$word" "$base"
   elif [[ $word == -* ]]; then
     if [[ -n $in_place ]]; then
       options="$_korvalen_commands ${_korvalen_follows[korvalen]}"
@@ -271,7 +301,7 @@ _korvalen() {
     elif ((${#kinds[@]})) && [[ ${kinds[-1]} == *... ]]; then
       kind=${kinds[-1]}
     fi
-    [[ -n $kind ]] && _korvalen_offer "${kind%...}" "$word"
+    [[ -n $kind ]] && _korvalen_offer "${kind%...}" "$word" "$base"
   fi
 }
 

@@ -8,7 +8,8 @@
 # The table's rows, kept in lists of the same length, a word's columns at
 # its place in __korvalen_words: a word (its place, its argument, its
 # operands, the options that may follow it and what it does), a kind of
-# name and how its names are offered, a template window.
+# name and how its names are offered, a template window, a word whose
+# argument is the directory korvalen works in.
 set -g __korvalen_words
 set -g __korvalen_places
 set -g __korvalen_arguments
@@ -18,6 +19,7 @@ set -g __korvalen_descriptions
 set -g __korvalen_kinds
 set -g __korvalen_kind_names
 set -g __korvalen_windows
+set -g __korvalen_entering
 function __korvalen_word
     set -ga __korvalen_words $argv[1]
     set -ga __korvalen_places $argv[2]
@@ -32,6 +34,9 @@ function __korvalen_kind
 end
 function __korvalen_window
     set -ga __korvalen_windows $argv[1]
+end
+function __korvalen_enter
+    set -ga __korvalen_entering $argv[1]
 end
 
 # The table of what follows what (table.txt), written by scripts/completions:
@@ -62,6 +67,7 @@ __korvalen_kind 'table' 'whole csv'
 __korvalen_kind 'directory' 'whole'
 __korvalen_kind 'window' 'windows'
 __korvalen_kind 'number' 'none'
+__korvalen_enter '--directory'
 __korvalen_window 'Windows, Spot Planes, Quality'
 __korvalen_window 'Axis Indicator'
 __korvalen_window 'Full Screen Tower View'
@@ -97,11 +103,12 @@ __korvalen_window 'Nav / Inst Lights'
 __korvalen_window 'Magnetos'
 # The end of the table.
 
-# The directory part $rest (empty or ending in "/") as korvalen finds it:
-# each directory as typed when it is there, else the first, in byte order,
-# whose name differs only in case.
-function __korvalen_directories_on_disk --argument-names rest
-    set -l found ''
+# The directory part $rest (empty or ending in "/") as korvalen finds it in
+# the directory $base (empty for the current one, else ending in "/"),
+# after $base: each directory as typed when it is there, else the first, in
+# byte order, whose name differs only in case.
+function __korvalen_directories_on_disk --argument-names rest base
+    set -l found "$base"
     while string match -q -- '*/*' $rest
         set -l part (string split -m1 / -- $rest)
         set rest $part[2]
@@ -125,15 +132,18 @@ function __korvalen_directories_on_disk --argument-names rest
 end
 
 # The files of the typed word's directory with one of the extensions, in
-# any case, and its directories; "bare" leaves off an extension that is
-# not in lower case, "whole" keeps every name whole. The directory part is
-# offered as typed, its quotes and escapes taken off.
-function __korvalen_names --argument-names form
+# any case, and its directories, in the directory korvalen works in ($base:
+# empty for the current one, else ending in "/"); "bare" leaves off an
+# extension that is not in lower case, "whole" keeps every name whole. The
+# directory part is offered as typed, its quotes and escapes taken off.
+function __korvalen_names --argument-names base form
     set -l typed (commandline -ct | string unescape); or set typed (commandline -ct)
     set -l typed_dir (string match -r '.*/' -- "$typed"); or set typed_dir ''
-    set -l dir (__korvalen_directories_on_disk $typed_dir)
+    string match -q -- '/*' "$typed_dir"; and set base ''
+    test -z "$base"; or test -d "$base"; or return
+    set -l dir (__korvalen_directories_on_disk "$typed_dir" "$base")
     set -l skip (math (string length -- "$dir") + 1)
-    for extension in $argv[2..-1]
+    for extension in $argv[3..-1]
         for name in $dir*
             test -f $name; and not test -L $name; or continue
             string match -qi -- "*.$extension" $name; or continue
@@ -183,13 +193,23 @@ function __korvalen_option_in --argument-names word
     end
 end
 
-# The names of the kind $kind.
-function __korvalen_offer --argument-names kind
+# The directory korvalen works in that the word $word enters from the
+# directory $base (empty for the current one, else ending in "/"): a
+# leading "~" the home directory.
+function __korvalen_entered --argument-names word base
+    string match -q -- '~' "$word"; or string match -q -- '~/*' "$word"
+    and set word $HOME(string sub -s 2 -- $word)
+    string match -q -- '/*' "$word"; or set word "$base$word"
+    printf '%s/\n' (string replace -r '/$' '' -- "$word")
+end
+
+# The names of the kind $kind, in the directory korvalen works in ($base).
+function __korvalen_offer --argument-names kind base
     set -l at (contains -i -- $kind $__korvalen_kinds); or return
     set -l how (string split ' ' -- $__korvalen_kind_names[$at])
     switch $how[1]
         case bare whole
-            __korvalen_names $how
+            __korvalen_names "$base" $how
         case windows
             __korvalen_windows
     end
@@ -197,9 +217,10 @@ end
 
 # Walks the words before the one being typed: the words that may stand
 # before the command, the command (the batch run when the first other word
-# names none), its options with their arguments and its operands. Then
-# offers the argument of the word before, or the options that may follow
-# with what they do, or the names of the operand in its turn.
+# names none), its options with their arguments and its operands, and the
+# directory korvalen will work in. Then offers the argument of the word
+# before, or the options that may follow with what they do, or the names of
+# the operand in its turn.
 function __korvalen_candidates
     set -l words (commandline -opc)
     set -l before (__korvalen_placed before)
@@ -208,10 +229,14 @@ function __korvalen_candidates
     set -l in_place 1
     set -l given
     set -l argument ''
+    set -l entering ''
+    set -l base ''
     set -l operand 0
     for current in $words[2..-1]
         if test -n "$argument"
+            test -n "$entering"; and set base (__korvalen_entered "$current" "$base")
             set argument ''
+            set entering ''
             continue
         end
         set -l option
@@ -231,13 +256,16 @@ function __korvalen_candidates
         if test -n "$option"
             if test "$current" = $option; or not string match -q -- '--*' $option
                 set argument (__korvalen_column __korvalen_arguments $option)
+                contains -- $option $__korvalen_entering; and set entering 1
+            else if contains -- $option $__korvalen_entering
+                set base (__korvalen_entered (string replace -r '^[^=]*=' '' -- "$current") "$base")
             end
         else if not string match -q -- '-*' $current
             set operand (math $operand + 1)
         end
     end
     if test -n "$argument"
-        __korvalen_offer $argument
+        __korvalen_offer $argument "$base"
     else if string match -q -- '-*' (commandline -ct)
         set -l options
         if test -n "$in_place"
@@ -264,7 +292,7 @@ function __korvalen_candidates
         else if string match -q -- '*...' "$kinds[-1]"
             set kind $kinds[-1]
         end
-        test -n "$kind"; and __korvalen_offer (string replace -r '\.\.\.$' '' -- $kind)
+        test -n "$kind"; and __korvalen_offer (string replace -r '\.\.\.$' '' -- $kind) "$base"
     end
 end
 

@@ -9,14 +9,16 @@
 # them.
 
 typeset -gA _korvalen_places _korvalen_arguments _korvalen_operands _korvalen_follows _korvalen_kinds
+typeset -ga _korvalen_entering
 typeset -ga _korvalen_windows _korvalen_before _korvalen_commands
 _korvalen_places=() _korvalen_arguments=() _korvalen_operands=() _korvalen_follows=() _korvalen_kinds=()
 # The words that may stand before the command, and the commands.
-_korvalen_windows=() _korvalen_before=() _korvalen_commands=()
+_korvalen_windows=() _korvalen_before=() _korvalen_commands=() _korvalen_entering=()
 
 # The table's rows: a word (its place, its argument, its operands, the
 # options that may follow it and what it does, which is not shown here),
-# a kind of name and how its names are offered, a template window.
+# a kind of name and how its names are offered, a template window, a word
+# whose argument is the directory korvalen works in.
 _korvalen_word() {
   _korvalen_places[$1]=$2 _korvalen_arguments[$1]=$3 _korvalen_operands[$1]=$4 _korvalen_follows[$1]=$5
   case $2 in
@@ -26,6 +28,7 @@ _korvalen_word() {
 }
 _korvalen_kind() { _korvalen_kinds[$1]=$2 }
 _korvalen_window() { _korvalen_windows+=("$1") }
+_korvalen_enter() { _korvalen_entering+=($1) }
 
 # The table of what follows what (table.txt), written by scripts/completions:
 _korvalen_word 'korvalen' '' '' 'target...' '-d -t -s -h --dry-run --no-undo --directory --help --version' 'a batch run'
@@ -55,6 +58,7 @@ _korvalen_kind 'table' 'whole csv'
 _korvalen_kind 'directory' 'whole'
 _korvalen_kind 'window' 'windows'
 _korvalen_kind 'number' 'none'
+_korvalen_enter '--directory'
 _korvalen_window 'Windows, Spot Planes, Quality'
 _korvalen_window 'Axis Indicator'
 _korvalen_window 'Full Screen Tower View'
@@ -90,14 +94,15 @@ _korvalen_window 'Nav / Inst Lights'
 _korvalen_window 'Magnetos'
 # The end of the table.
 
-# The directory part $1 (empty or ending in "/") as korvalen finds it, in
-# REPLY: each directory as typed when it is there, else the first, in byte
-# order, whose name differs only in the case of A to Z.
+# The directory part $1 (empty or ending in "/") as korvalen finds it in
+# the directory $2 (empty for the current one, else ending in "/"), in
+# REPLY, after $2: each directory as typed when it is there, else the
+# first, in byte order, whose name differs only in the case of A to Z.
 _korvalen_directories_on_disk() {
   setopt localoptions extendedglob nullglob globdots
   local rest=$1 part LC_ALL=C
   local -a variants
-  REPLY=
+  REPLY=$2
   while [[ $rest == */* ]]; do
     part=${rest%%/*}
     rest=${rest#*/}
@@ -114,15 +119,18 @@ _korvalen_directories_on_disk() {
 }
 
 # The files of the typed word's directory with one of the extensions, in
-# any case, and its directories; "bare" leaves off an extension that is
-# not in lower case, "whole" keeps every name whole. The directory part
-# is offered as typed.
+# any case, and its directories, in the directory korvalen works in ($1:
+# empty for the current one, else ending in "/"); "bare" leaves off an
+# extension that is not in lower case, "whole" keeps every name whole. The
+# directory part is offered as typed.
 _korvalen_names() {
   setopt localoptions extendedglob nullglob
-  local form=$1 typed_dir=${(M)${(Q)PREFIX}##*/} dir extension name REPLY
+  local base=$1 form=$2 typed_dir=${(M)${(Q)PREFIX}##*/} dir extension name REPLY
   local -a names directories
-  shift
-  _korvalen_directories_on_disk $typed_dir
+  shift 2
+  [[ $typed_dir == /* ]] && base=
+  [[ -z $base || -d $base ]] || return
+  _korvalen_directories_on_disk "$typed_dir" "$base"
   dir=$REPLY
   for extension; do
     for name in $dir*.(#i)$extension(.); do
@@ -162,28 +170,43 @@ _korvalen_option_in() {
   done
 }
 
-# The names of the kind $1.
+# The directory korvalen works in ($2: empty for the current one, else
+# ending in "/") that the word $1 enters from there, in REPLY: its quotes
+# taken off, a leading "~" the home directory.
+_korvalen_entered() {
+  REPLY=${(Q)1}
+  [[ $REPLY == "~" || $REPLY == "~/"* ]] && REPLY=$HOME${REPLY:1}
+  [[ $REPLY == /* ]] || REPLY=$2$REPLY
+  REPLY=${REPLY%/}/
+}
+
+# The names of the kind $1, in the directory korvalen works in ($2).
 _korvalen_offer() {
   local -a how=(${(s: :)_korvalen_kinds[$1]})
   case $how[1] in
-    bare | whole) _korvalen_names $how ;;
+    bare | whole) _korvalen_names "$2" $how ;;
     windows) _korvalen_window_names ;;
   esac
 }
 
 # Walks the words before the one being typed: the words that may stand
 # before the command, the command (the batch run when the first other word
-# names none), its options with their arguments and its operands. Then
-# offers the argument of the word before, or the options that may follow,
-# or the names of the operand in its turn.
+# names none), its options with their arguments and its operands, and the
+# directory korvalen will work in. Then offers the argument of the word
+# before, or the options that may follow, or the names of the operand in
+# its turn.
 _korvalen() {
-  local row=korvalen in_place=1 argument= current option kind= REPLY
+  local row=korvalen in_place=1 argument= entering= base= current option kind= REPLY
   local -i at operand=0
   local -a given options kinds offered
   for (( at = 2; at < CURRENT; at++ )); do
     current=$words[at]
     if [[ -n $argument ]]; then
-      argument=
+      if [[ -n $entering ]]; then
+        _korvalen_entered $current $base
+        base=$REPLY
+      fi
+      argument= entering=
       continue
     fi
     REPLY=
@@ -199,13 +222,19 @@ _korvalen() {
     fi
     [[ -z $REPLY ]] && _korvalen_option_in $current ${(s: :)_korvalen_follows[$row]} $_korvalen_before
     if [[ -n $REPLY ]]; then
-      [[ $current == "$REPLY" || $REPLY != --* ]] && argument=$_korvalen_arguments[$REPLY]
+      if [[ $current == "$REPLY" || $REPLY != --* ]]; then
+        argument=$_korvalen_arguments[$REPLY]
+        (( ${_korvalen_entering[(Ie)$REPLY]} )) && entering=1
+      elif (( ${_korvalen_entering[(Ie)$REPLY]} )); then
+        _korvalen_entered ${current#*=} $base
+        base=$REPLY
+      fi
     elif [[ $current != -* ]]; then
       (( operand++ ))
     fi
   done
   if [[ -n $argument ]]; then
-    _korvalen_offer $argument
+    _korvalen_offer $argument $base
   elif [[ $PREFIX == -* ]]; then
     if [[ -n $in_place ]]; then
       options=($_korvalen_commands ${(s: :)_korvalen_follows[korvalen]})
@@ -225,7 +254,7 @@ _korvalen() {
     elif [[ $kinds[-1] == *... ]]; then
       kind=$kinds[-1]
     fi
-    [[ -n $kind ]] && _korvalen_offer ${kind%...}
+    [[ -n $kind ]] && _korvalen_offer ${kind%...} $base
   fi
 }
 
