@@ -1,18 +1,114 @@
-# fish completion for korvalen, as its bash completion: the options; after
-# -t the templates (.mct), after -s and for the target modes the mode files
-# (.mod), after --show the modes and templates, after --diff two modes,
-# after --set the template windows' names (each with its "=") and then the
-# modes and templates, after --set-from a table (.csv), nothing but options after --history
-# (--json) and --undo (a run's number), directories after --directory; the
-# commands also past --dry-run, --no-undo and --directory DIR; and the directories on the way. Where korvalen adds the extension itself, a
-# file whose extension is not in lower case is offered without it (MODE1.MOD
-# as MODE1), since korvalen would take "MODE1.MOD" for another name.
+# fish completion for korvalen, by the table of what follows what
+# (table.txt, written into the calls below by scripts/completions), as its
+# bash completion: the options a word may be followed by, the commands in
+# the command's place, and for each word's argument and each command's
+# operands the names of their kind (templates, modes, tables, directories,
+# the template windows' names), with the directories on the way to them.
 
-# The directory part $rest (empty or ending in "/") as korvalen finds it:
-# each directory as typed when it is there, else the first, in byte order,
-# whose name differs only in case.
-function __korvalen_directories_on_disk --argument-names rest
-    set -l found ''
+# The table's rows, kept in lists of the same length, a word's columns at
+# its place in __korvalen_words: a word (its place, its argument, its
+# operands, the options that may follow it and what it does), a kind of
+# name and how its names are offered, a template window, a word whose
+# argument is the directory korvalen works in.
+set -g __korvalen_words
+set -g __korvalen_places
+set -g __korvalen_arguments
+set -g __korvalen_operands
+set -g __korvalen_follows
+set -g __korvalen_descriptions
+set -g __korvalen_kinds
+set -g __korvalen_kind_names
+set -g __korvalen_windows
+set -g __korvalen_entering
+function __korvalen_word
+    set -ga __korvalen_words $argv[1]
+    set -ga __korvalen_places $argv[2]
+    set -ga __korvalen_arguments $argv[3]
+    set -ga __korvalen_operands $argv[4]
+    set -ga __korvalen_follows $argv[5]
+    set -ga __korvalen_descriptions $argv[6]
+end
+function __korvalen_kind
+    set -ga __korvalen_kinds $argv[1]
+    set -ga __korvalen_kind_names $argv[2]
+end
+function __korvalen_window
+    set -ga __korvalen_windows $argv[1]
+end
+function __korvalen_enter
+    set -ga __korvalen_entering $argv[1]
+end
+
+# The table of what follows what (table.txt), written by scripts/completions:
+__korvalen_word 'korvalen' '' '' 'target...' '-d -t -s -h --dry-run --no-undo --directory --help --version' 'a batch run'
+__korvalen_word '-d' 'option' '' '' '' 'batch run, no menu'
+__korvalen_word '-t' 'option' 'template' '' '' 'the template'
+__korvalen_word '-s' 'option' 'source' '' '' 'the source mode'
+__korvalen_word '-h' 'option' '' '' '' 'the usage text'
+__korvalen_word '--help' 'option' '' '' '' 'the usage text'
+__korvalen_word '--version' 'option' '' '' '' 'the version'
+__korvalen_word '--dry-run' 'before' '' '' '--json' 'only tell what would change'
+__korvalen_word '--no-undo' 'before' '' '' '' 'no journal entry, so no undo'
+__korvalen_word '--directory' 'before' 'directory' '' '' 'work in DIR, as if started there'
+__korvalen_word '--json' 'before' '' '' '' 'one JSON document'
+__korvalen_word '--csv' 'option' '' '' '' 'a table of the mode files'
+__korvalen_word '--show' 'command' '' 'file...' '--json --csv' 'what modes and templates hold'
+__korvalen_word '--diff' 'command' '' 'mode mode' '--json' 'how two modes differ'
+__korvalen_word '--set' 'command' 'window' 'file...' '--set --dry-run --json' 'write WINDOW=VALUE into files'
+__korvalen_word '--set-from' 'command' 'table' '' '--dry-run --json' 'write the values of a table'
+__korvalen_word '--history' 'command' '' '' '--json' 'the recorded runs, newest first'
+__korvalen_word '--undo' 'command' '' 'number' '--dry-run' 'put back what a run wrote'
+__korvalen_kind 'template' 'bare mct'
+__korvalen_kind 'source' 'bare mod'
+__korvalen_kind 'target' 'bare mod'
+__korvalen_kind 'file' 'whole mod mct'
+__korvalen_kind 'mode' 'whole mod'
+__korvalen_kind 'table' 'whole csv'
+__korvalen_kind 'directory' 'whole'
+__korvalen_kind 'window' 'windows'
+__korvalen_kind 'number' 'none'
+__korvalen_enter '--directory'
+__korvalen_window 'Windows, Spot Planes, Quality'
+__korvalen_window 'Axis Indicator'
+__korvalen_window 'Full Screen Tower View'
+__korvalen_window 'Titles on Windows'
+__korvalen_window 'Shader'
+__korvalen_window 'Stars'
+__korvalen_window 'Clouds'
+__korvalen_window 'Winds'
+__korvalen_window 'Ground Texture'
+__korvalen_window 'Crash Detect'
+__korvalen_window 'Sound'
+__korvalen_window 'Pause'
+__korvalen_window 'Auto Coordination'
+__korvalen_window 'Smoke Trail'
+__korvalen_window 'Control Position Indicator'
+__korvalen_window 'Realism (& effects)'
+__korvalen_window 'Reliability'
+__korvalen_window 'Control Panel Instruments'
+__korvalen_window 'Mouse Sensitivities'
+__korvalen_window 'Joystick Sensitivities'
+__korvalen_window 'Keyboard Sensitivities'
+__korvalen_window 'Air Traffic Control Comm.'
+__korvalen_window 'Elevator Trim'
+__korvalen_window 'Control Positions'
+__korvalen_window 'NAV 1 Frequency'
+__korvalen_window 'NAV 2 Frequency'
+__korvalen_window 'OBI 1 Radial'
+__korvalen_window 'OBI 2 Radial'
+__korvalen_window 'COM Radio Frequency'
+__korvalen_window 'ADF Frequency Code'
+__korvalen_window 'Transponder Code'
+__korvalen_window 'Nav / Inst Lights'
+__korvalen_window 'Magnetos'
+# The end of the table.
+
+# The directory part $rest (empty or ending in "/") as korvalen finds it in
+# the directory $base (empty for the current one, else ending in "/"),
+# after $base: each directory as typed when it is there, else the first, in
+# byte order, whose name differs only in case.
+function __korvalen_directories_on_disk --argument-names rest base
+    set -l found "$base"
     while string match -q -- '*/*' $rest
         set -l part (string split -m1 / -- $rest)
         set rest $part[2]
@@ -36,15 +132,18 @@ function __korvalen_directories_on_disk --argument-names rest
 end
 
 # The files of the typed word's directory with one of the extensions, in
-# any case, and its directories; "bare" leaves off an extension that is
-# not in lower case, "whole" keeps every name whole. The directory part is
-# offered as typed, its quotes and escapes taken off.
-function __korvalen_names --argument-names form
+# any case, and its directories, in the directory korvalen works in ($base:
+# empty for the current one, else ending in "/"); "bare" leaves off an
+# extension that is not in lower case, "whole" keeps every name whole. The
+# directory part is offered as typed, its quotes and escapes taken off.
+function __korvalen_names --argument-names base form
     set -l typed (commandline -ct | string unescape); or set typed (commandline -ct)
     set -l typed_dir (string match -r '.*/' -- "$typed"); or set typed_dir ''
-    set -l dir (__korvalen_directories_on_disk $typed_dir)
+    string match -q -- '/*' "$typed_dir"; and set base ''
+    test -z "$base"; or test -d "$base"; or return
+    set -l dir (__korvalen_directories_on_disk "$typed_dir" "$base")
     set -l skip (math (string length -- "$dir") + 1)
-    for extension in $argv[2..-1]
+    for extension in $argv[3..-1]
         for name in $dir*
             test -f $name; and not test -L $name; or continue
             string match -qi -- "*.$extension" $name; or continue
@@ -59,119 +158,142 @@ function __korvalen_names --argument-names form
     end
 end
 
-# The template windows, as korvalen --show names them, each with the "="
-# its value follows.
+# The template windows, each with the "=" its value follows.
 function __korvalen_windows
-    set -l names 'Windows, Spot Planes, Quality' 'Axis Indicator' \
-        'Full Screen Tower View' 'Titles on Windows' 'Shader' 'Stars' 'Clouds' \
-        'Winds' 'Ground Texture' 'Crash Detect' 'Sound' 'Pause' \
-        'Auto Coordination' 'Smoke Trail' 'Control Position Indicator' \
-        'Realism (& effects)' 'Reliability' 'Control Panel Instruments' \
-        'Mouse Sensitivities' 'Joystick Sensitivities' 'Keyboard Sensitivities' \
-        'Air Traffic Control Comm.' 'Elevator Trim' 'Control Positions' \
-        'NAV 1 Frequency' 'NAV 2 Frequency' 'OBI 1 Radial' 'OBI 2 Radial' \
-        'COM Radio Frequency' 'ADF Frequency Code' 'Transponder Code' \
-        'Nav / Inst Lights' 'Magnetos'
-    printf '%s=\n' $names
+    printf '%s=\n' $__korvalen_windows
 end
 
-# What the word being typed is: an option or a target, a template, a
-# source, a name for --show, --diff or --set, a window, a table, a
-# directory, or nothing more. The command is the first word past --dry-run,
-# --no-undo, --json and --directory DIR, which may stand before it ("first"
-# where it is being typed, "dry-first" after --dry-run).
-function __korvalen_word
-    set -l words (commandline -opc)
-    if test "$words[-1]" = --directory
-        echo directory
-        return
+# The column of the word $word in the list named $column.
+function __korvalen_column --argument-names column word
+    set -l at (contains -i -- $word $__korvalen_words); or return
+    printf '%s\n' $$column[1][$at]
+end
+
+# The words of the given place.
+function __korvalen_placed --argument-names place
+    for at in (seq (count $__korvalen_words))
+        test $__korvalen_places[$at] = $place; and printf '%s\n' $__korvalen_words[$at]
     end
-    if test "$words[-1]" = --set
-        echo window
-        return
-    end
-    set -l at 2
-    set -l dry ''
-    while test $at -le (count $words)
-        switch $words[$at]
-            case --dry-run
-                set dry dry-
-            case --no-undo --json '--directory=*'
-            case --directory
-                set at (math $at + 1)
-            case '*'
-                break
+end
+
+# The option among the rest of the arguments that the word $word is: the
+# option itself, a long one also as "--option=value", a short one any word
+# that begins with its two characters, the letter in either case.
+function __korvalen_option_in --argument-names word
+    for candidate in $argv[2..-1]
+        if string match -q -- '--*' $candidate
+            if test "$word" = $candidate; or string match -q -- "$candidate=*" "$word"
+                printf "%s\n" $candidate
+                return
+            end
+        else if contains -- (string sub -l 2 -- "$word") $candidate (string upper -- $candidate)
+            printf "%s\n" $candidate
+            return
         end
-        set at (math $at + 1)
-    end
-    if test $at -gt (count $words)
-        echo {$dry}first
-        return
-    end
-    set -l after (math (count $words) - $at)
-    switch "$words[$at]"
-        case --show
-            echo show
-            return
-        case --set
-            echo set
-            return
-        case --set-from
-            test $after -eq 0; and echo table; or echo table-done
-            return
-        case --diff
-            test $after -le 1; and echo diff; or echo diff-done
-            return
-        case --history
-            echo history
-            return
-        case --undo
-            echo none
-            return
-    end
-    # An option is known by its first two characters, the letter in either case.
-    if string match -qri -- '^-t' $words[-1]
-        echo template
-    else if string match -qri -- '^-s' $words[-1]
-        echo source
-    else
-        echo target
     end
 end
 
-complete -c korvalen -f
-complete -c korvalen -n 'contains (__korvalen_word) first dry-first target' -a '(__korvalen_names bare mod)'
-complete -c korvalen -n 'test (__korvalen_word) = directory' -a '(__korvalen_names whole)'
-complete -c korvalen -n 'test (__korvalen_word) = template' -a '(__korvalen_names bare mct)'
-complete -c korvalen -n 'test (__korvalen_word) = source' -a '(__korvalen_names bare mod)'
-complete -c korvalen -n 'contains (__korvalen_word) show set' -a '(__korvalen_names whole mod mct)'
-complete -c korvalen -n 'test (__korvalen_word) = window' -a '(__korvalen_windows)'
-complete -c korvalen -n 'test (__korvalen_word) = table' -a '(__korvalen_names whole csv)'
-complete -c korvalen -n 'test (__korvalen_word) = show' -l json -d 'one JSON document'
-complete -c korvalen -n 'test (__korvalen_word) = show' -l csv -d 'a table of the mode files'
-complete -c korvalen -n 'test (__korvalen_word) = set' -l set -d 'one more WINDOW=VALUE'
-complete -c korvalen -n 'test (__korvalen_word) = set' -l dry-run -d 'only tell what would be set'
-complete -c korvalen -n 'test (__korvalen_word) = set' -l json -d 'one JSON document'
-complete -c korvalen -n 'test (__korvalen_word) = diff' -a '(__korvalen_names whole mod)'
-complete -c korvalen -n 'contains (__korvalen_word) diff diff-done history' -l json -d 'one JSON document'
-complete -c korvalen -n 'contains (__korvalen_word) table table-done' -l dry-run -d 'only tell what would be set'
-complete -c korvalen -n 'contains (__korvalen_word) table table-done' -l json -d 'one JSON document'
-complete -c korvalen -n 'test (__korvalen_word) = dry-first' -l json -d 'one JSON document'
+# The directory korvalen works in that the word $word enters from the
+# directory $base (empty for the current one, else ending in "/"): a
+# leading "~" the home directory.
+function __korvalen_entered --argument-names word base
+    string match -q -- '~' "$word"; or string match -q -- '~/*' "$word"
+    and set word $HOME(string sub -s 2 -- $word)
+    string match -q -- '/*' "$word"; or set word "$base$word"
+    printf '%s/\n' (string replace -r '/$' '' -- "$word")
+end
 
-set -l options -n 'contains (__korvalen_word) first dry-first target'
-complete -c korvalen $options -s d -d 'batch run, no menu'
-complete -c korvalen -n 'contains (__korvalen_word) first target' -l dry-run -d 'batch run that only tells what would change'
-complete -c korvalen $options -l no-undo -d 'no journal entry, so no undo'
-complete -c korvalen $options -l directory -d 'work in DIR, as if started there'
-complete -c korvalen $options -s t -d 'the template'
-complete -c korvalen $options -s s -d 'the source mode'
-complete -c korvalen $options -s h -l help -d 'the usage text'
-complete -c korvalen $options -l version -d 'the version'
-# The commands named by a long option: the first argument only.
-set -l first -n 'contains (__korvalen_word) first dry-first'
-complete -c korvalen $first -l show -d 'what modes and templates hold'
-complete -c korvalen $first -l diff -d 'how two modes differ'
-complete -c korvalen $first -l set -d 'write WINDOW=VALUE into files'
-complete -c korvalen $first -l set-from -d 'write the values of a table'
-complete -c korvalen $first -l history -d 'the recorded runs, newest first'
-complete -c korvalen $first -l undo -d 'put back what a run wrote'
+# The names of the kind $kind, in the directory korvalen works in ($base).
+function __korvalen_offer --argument-names kind base
+    set -l at (contains -i -- $kind $__korvalen_kinds); or return
+    set -l how (string split ' ' -- $__korvalen_kind_names[$at])
+    switch $how[1]
+        case bare whole
+            __korvalen_names "$base" $how
+        case windows
+            __korvalen_windows
+    end
+end
+
+# Walks the words before the one being typed: the words that may stand
+# before the command, the command (the batch run when the first other word
+# names none), its options with their arguments and its operands, and the
+# directory korvalen will work in. Then offers the argument of the word
+# before, or the options that may follow with what they do, or the names of
+# the operand in its turn.
+function __korvalen_candidates
+    set -l words (commandline -opc)
+    set -l before (__korvalen_placed before)
+    set -l commands (__korvalen_placed command)
+    set -l row korvalen
+    set -l in_place 1
+    set -l given
+    set -l argument ''
+    set -l entering ''
+    set -l base ''
+    set -l operand 0
+    for current in $words[2..-1]
+        if test -n "$argument"
+            test -n "$entering"; and set base (__korvalen_entered "$current" "$base")
+            set argument ''
+            set entering ''
+            continue
+        end
+        set -l option
+        if test -n "$in_place"
+            set option (__korvalen_option_in $current $before)
+            if test -n "$option"
+                set -a given $option
+            else
+                set in_place ''
+                set option (__korvalen_option_in $current $commands)
+                test -n "$option"; and set row $option
+            end
+        end
+        if test -z "$option"
+            set option (__korvalen_option_in $current (string split ' ' -- (__korvalen_column __korvalen_follows $row)) $before)
+        end
+        if test -n "$option"
+            if test "$current" = $option; or not string match -q -- '--*' $option
+                set argument (__korvalen_column __korvalen_arguments $option)
+                contains -- $option $__korvalen_entering; and set entering 1
+            else if contains -- $option $__korvalen_entering
+                set base (__korvalen_entered (string replace -r '^[^=]*=' '' -- "$current") "$base")
+            end
+        else if not string match -q -- '-*' $current
+            set operand (math $operand + 1)
+        end
+    end
+    if test -n "$argument"
+        __korvalen_offer $argument "$base"
+    else if string match -q -- '-*' (commandline -ct)
+        set -l options
+        if test -n "$in_place"
+            set options $commands (string split ' ' -- (__korvalen_column __korvalen_follows korvalen))
+            for option in $given
+                set -a options (string split ' ' -- (__korvalen_column __korvalen_follows $option))
+            end
+        else
+            set options (string split ' ' -- (__korvalen_column __korvalen_follows $row))
+            set given
+        end
+        set -l offered
+        for option in $options
+            contains -- $option $given $offered; or set -a offered $option
+        end
+        for option in $offered
+            printf '%s\t%s\n' $option (__korvalen_column __korvalen_descriptions $option)
+        end
+    else
+        set -l kinds (string split ' ' -- (__korvalen_column __korvalen_operands $row))
+        set -l kind
+        if test $operand -lt (count $kinds)
+            set kind $kinds[(math $operand + 1)]
+        else if string match -q -- '*...' "$kinds[-1]"
+            set kind $kinds[-1]
+        end
+        test -n "$kind"; and __korvalen_offer (string replace -r '\.\.\.$' '' -- $kind) "$base"
+    end
+end
+
+complete -c korvalen -f -a '(__korvalen_candidates)'

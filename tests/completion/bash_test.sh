@@ -1,10 +1,11 @@
 # The bash completion at work: sourced into this bash, it is asked for the
-# candidates of the command lines in candidates.txt, in a scratch
-# directory, as bash asks it when Tab is pressed.
-#   bash tests/completion/bash_test.sh path/to/korvalen.bash
+# candidates of the command lines in candidates.txt (or the file given
+# second), in a scratch directory, as bash asks it when Tab is pressed.
+#   bash tests/completion/bash_test.sh path/to/korvalen.bash [candidates-file]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-completion=$(realpath "${1:?usage: $0 korvalen-completion-file}")
+completion=$(realpath "${1:?usage: $0 korvalen-completion-file [candidates-file]}")
+candidates=$(realpath "${2:-$here/candidates.txt}")
 source "$completion" || { echo "FAIL: $completion does not load" >&2; exit 1; }
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/korvalen-completion.XXXXXX")
@@ -44,7 +45,7 @@ check() {
 
 while IFS='|' read -r line expected bash_expected; do
   [[ -z $line || $line == '#'* ]] || check "$line" "${bash_expected:-$expected}"
-done <"$here/candidates.txt"
+done <"$candidates"
 
 # The user's shell options come back as they were, and do not change what
 # is offered.

@@ -1,10 +1,12 @@
 # The zsh completion at work: an interactive zsh without configuration, in a
 # real terminal (tmux), finds it on its fpath through compinit and lists
-# (Ctrl-D) the candidates of each command line in candidates.txt, in a
-# scratch directory; the listing is read off the screen.
-#   bash tests/completion/zsh_test.sh path/to/korvalen.zsh
+# (Ctrl-D) the candidates of each command line in candidates.txt (or the
+# file given second), in a scratch directory; the listing is read off the
+# screen.
+#   bash tests/completion/zsh_test.sh path/to/korvalen.zsh [candidates-file]
 here=$(cd "$(dirname "$0")" && pwd)
-completion=$(realpath "${1:?usage: $0 korvalen-completion-file}")
+completion=$(realpath "${1:?usage: $0 korvalen-completion-file [candidates-file]}")
+candidates=$(realpath "${2:-$here/candidates.txt}")
 # The terminal helpers; their program is not run here.
 source "$here/../terminal/lib.sh" zsh
 
@@ -47,7 +49,7 @@ while IFS='|' read -r line expected _; do
     tries=$((tries - 1))
   done
   [ $tries -gt 0 ] || fail "the line '$line' was not cleared"
-done <"$here/candidates.txt"
+done <"$candidates"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "zsh completion: all candidates as expected"
