@@ -101,15 +101,16 @@ TEST_P(JournalTrust, WhatFailsTheCheckIsNamedAndNothingIsWrittenFromIt) {
   EXPECT_EQ(entries(), before);
   if (c.what == refused::journal) {
     EXPECT_EQ(history.status, 2) << history.output;
-    EXPECT_NE(history.output.find(named), std::string::npos) << history.output;
+    EXPECT_NE(history.errors.find(named), std::string::npos) << history.errors;
   } else {
     // The entry is named and skipped, as one that does not check out.
     EXPECT_EQ(history.status, 0) << history.output;
     EXPECT_EQ(history.output, "   1  does not check out (" + named + "); skipped\n");
   }
   for (const program_run* run : {&undo, &undo_first}) {
+    // What went wrong is on standard error.
     EXPECT_EQ(run->status, 2) << run->output;
-    EXPECT_NE(run->output.find(named), std::string::npos) << run->output;
+    EXPECT_NE(run->errors.find(named), std::string::npos) << run->errors;
     EXPECT_EQ(run->output.find("put back"), std::string::npos) << run->output;
   }
 

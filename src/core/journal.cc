@@ -16,6 +16,7 @@
 
 #include "core/journal_platform.h"
 #include "core/journal_store.h"
+#include "core/lock_waits.h"
 
 
 namespace {
@@ -107,8 +108,14 @@ bool make_entry(std::string& reason) {
   std::string notice;
   bool have_dir = journal_directory(journal.dir, true, reason, &notice);
   if (!notice.empty() && journal.report) journal.report(notice.c_str());
-  if (!have_dir) return false;
+  if (!have_dir || !journal_lock_trusted(journal.dir, reason)) return false;
   journal_handle lock = lock_journal(journal.dir);
+  if (lock == -1) {
+    // No entry is made without the lock: numbers and pruning are the
+    // lock's. An ending signal that ended the wait says nothing more.
+    reason = stop_requested() ? "" : "the journal's lock cannot be had";
+    return false;
+  }
   uint64_t total;
   std::vector<journal_run_file> runs;
   bool listed = listed_runs(runs, &total, reason);
@@ -152,6 +159,7 @@ void drop_unwritten_entry() {
 void keep_within_limit() {
   if (journal.pruned_all || journal.others + journal.end <= journal_size_limit) return;
   journal_handle lock = lock_journal(journal.dir);
+  if (lock == -1) return;
   uint64_t total;
   std::vector<journal_run_file> runs;
   std::string reason;
@@ -271,6 +279,11 @@ bool journal_commit_block() {
   }
   bool first = journal.file == -1;
   if (first && !make_entry(reason)) {
+    if (reason.empty()) {
+      journal.off = true;  // stopped while waiting: the run is to end
+      journal.block.clear();
+      return false;
+    }
     give_up("no undo for this run: " + reason, journal_stop::journal_failed);
     return false;
   }

@@ -36,6 +36,10 @@ std::string journal_path(const std::string& dir, const char* name);
 // stop_requested() ends the wait.
 journal_handle lock_journal(const std::string& dir);
 void unlock_journal(journal_handle lock);
+// Whether the lock file in dir, where it stands, is this user's alone (on
+// POSIX an ordinary file, not a link, owned by the user, not writable by
+// group or others); false with the reason naming it.
+bool journal_lock_trusted(const std::string& dir, std::string& reason);
 
 // Creates path, which must not exist yet, for this run's entry, to be
 // written at offsets; it stays held while open, so that another run's

@@ -154,6 +154,17 @@ bool journal_directory(std::string& dir, bool create, std::string& reason, std::
 
 std::string journal_path(const std::string& dir, const char* name) { return dir + "/" + name; }
 
+bool journal_lock_trusted(const std::string& dir, std::string& reason) {
+  std::string path = journal_path(dir, "lock");
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISREG(st.st_mode)) {
+    reason = path + " is not an ordinary file";
+    return false;
+  }
+  return owned_alone(st, path, reason);
+}
+
 journal_handle lock_journal(const std::string& dir) {
   int fd = open(journal_path(dir, "lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return -1;

@@ -224,7 +224,7 @@ bool read_journal_heads(std::vector<journal_entry>& entries, std::vector<journal
   std::string dir;
   if (!journal_directory(dir, false, reason)) return false;
   std::vector<journal_listed_file> files;
-  if (!list_journal_files(dir, files, reason)) return false;
+  if (!journal_lock_trusted(dir, reason) || !list_journal_files(dir, files, reason)) return false;
   std::vector<uint32_t> numbers;
   for (const journal_listed_file& f : files)
     if (uint32_t number = journal_entry_number(f.name.c_str())) numbers.push_back(number);

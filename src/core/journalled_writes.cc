@@ -206,6 +206,9 @@ void write_pending_files() {
   for (size_t k = 0; k < count; ++k) record(writes.block[k]);
   bool recorded = journal_commit_block();
   if (writes.block_size < block_limit) writes.block_size *= 2;
+  // A signal that came while the records went in (or while the journal's
+  // lock was waited for) stops the block before its first write.
+  if (stop_requested()) writes.stopped = true;
   size_t record_number = 0;
   for (size_t k = 0; k < count; ++k) {
     pending_file& p = writes.block[k];
