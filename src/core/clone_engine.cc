@@ -17,7 +17,7 @@
 
 namespace {
 
-uint8_t old_image[mode_size];  // the match being read
+uint8_t old_image[mode_size];  // a dry run's match as read
 uint8_t new_image[mode_size];  // the image of a dry run's match
 
 // The runs of selected bytes of the clone mask, found once for each entry.
@@ -56,14 +56,14 @@ struct read_target {
   listed_open open;
 };
 
-// Opens and reads the current match into old_image; withheld when it is
-// read and still open for its write.
-read_target read_match() {
+// Opens and reads the current match into image; withheld when it is read
+// and still open for its write.
+read_target read_match(uint8_t* image) {
   read_target t{clone_result::skipped_unopenable, open_listed_for_update(found_file.path)};
   if (t.open.f < 0) return t;
   if (t.open.length != mode_size)
     t.result = clone_result::skipped_not_mode_size;
-  else if (read_at(t.open.f, 0, old_image, mode_size) != static_cast<size_t>(mode_size))
+  else if (read_at(t.open.f, 0, image, mode_size) != static_cast<size_t>(mode_size))
     t.result = clone_result::unreadable;
   else
     t.result = clone_result::withheld;
@@ -88,7 +88,7 @@ void report_written(const written_file& w) {
 
 // A dry run's match: read and merged, never written, reported at once.
 void look_into_match(clone_report report) {
-  read_target t = read_match();
+  read_target t = read_match(old_image);
   file_identity identity = t.open.identity;
   if (t.result == clone_result::withheld && !identity.known) identity = identify_file(t.open.f);
   if (t.open.f >= 0) close_file(t.open.f);
@@ -103,11 +103,16 @@ void take_match(clone_report report, clone_writes writes) {
     look_into_match(report);
     return;
   }
-  read_target t = read_match();
+  // Read where the write path keeps it for the block.
+  uint8_t* image = next_mode_image();
+  read_target t = read_match(image);
   // The block holds the handles: written first, they are free again.
-  if (t.open.f < 0 && t.result == clone_result::skipped_unopenable && make_room_for_open()) t = read_match();
+  if (t.open.f < 0 && t.result == clone_result::skipped_unopenable && make_room_for_open()) {
+    image = next_mode_image();
+    t = read_match(image);
+  }
   if (t.result == clone_result::withheld)
-    add_clone_write(static_cast<size_t>(clone_result::done), found_file.path, t.open.f, t.open.identity, old_image,
+    add_clone_write(static_cast<size_t>(clone_result::done), found_file.path, t.open.f, t.open.identity, image,
                     mode_size);
   else
     add_told_outcome(static_cast<size_t>(t.result), found_file.path);

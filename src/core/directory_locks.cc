@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "core/directory_lock.h"
 #include "core/directory_part.h"
@@ -46,7 +47,10 @@ std::string directory_of(const std::string& path) {
 size_t hold_directories_of(const std::vector<std::string>& paths, bool& stopped) {
   stopped = false;
   std::map<directory_key, std::string> wanted;
+  // Many paths share a directory part: each is looked at once.
+  std::set<std::string> seen;
   for (const std::string& path : paths) {
+    if (!seen.insert(path.substr(0, directory_part_length(path.c_str()))).second) continue;
     std::string dir = directory_of(path);
     directory_key key;
     std::string reason;

@@ -9,9 +9,9 @@
 #include "core/journal.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "core/journal_platform.h"
@@ -37,7 +37,7 @@ struct run_journal {
   std::vector<journal_identity> outcome_ids;
   std::vector<uint64_t> outcome_paths;  // each record's path, as a hash
   std::vector<uint64_t> block_paths;
-  std::unordered_set<uint64_t> written_paths;
+  std::vector<uint64_t> written_paths;  // each written record's path, as a hash; counted once each at the end
   std::string dir;
   journal_handle file = -1;
   uint32_t number = 0;
@@ -49,9 +49,16 @@ struct run_journal {
 
 run_journal journal;
 
+// A path's hash, eight bytes a step.
 uint64_t path_hash(const char* path) {
-  uint64_t h = 14695981039346656037ull;
-  for (const char* p = path; *p; ++p) h = (h ^ static_cast<uint8_t>(*p)) * 1099511628211ull;
+  size_t n = std::strlen(path);
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  for (size_t k = 0; k < n; k += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, path + k, n - k < 8 ? n - k : 8);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+  }
   return h;
 }
 
@@ -318,7 +325,7 @@ void journal_file_outcome(size_t k, bool written, const journal_identity* identi
   if (k >= journal.outcome.size()) return;
   if (journal.outcome[k] != journal_written::written && written) {
     ++journal.head.written;
-    journal.written_paths.insert(journal.outcome_paths[k]);
+    journal.written_paths.push_back(journal.outcome_paths[k]);
   }
   journal.outcome[k] = written ? journal_written::written : journal_written::not_written;
   if (identity_after) journal.outcome_ids[k] = *identity_after;
@@ -345,7 +352,9 @@ void journal_end_run(journal_stop why) {
     journal.head.state = journal_state::ended;
   }
   // The head counts files, each path once.
-  journal.head.written = static_cast<uint32_t>(journal.written_paths.size());
+  std::vector<uint64_t>& paths = journal.written_paths;
+  std::sort(paths.begin(), paths.end());
+  journal.head.written = static_cast<uint32_t>(std::unique(paths.begin(), paths.end()) - paths.begin());
   write_head(reason);
   // Let go: a later write of this process (the tests run many in one)
   // makes an entry of its own.

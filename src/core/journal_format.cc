@@ -21,11 +21,15 @@ constexpr uint8_t existed_flag = 1, exists_flag = 2, after_by_recipe = 4, after_
 void put_u8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
 
 void put_u32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+  uint8_t bytes[4];
+  for (int k = 0; k < 4; ++k) bytes[k] = static_cast<uint8_t>(v >> (8 * k));
+  out.insert(out.end(), bytes, bytes + 4);
 }
 
 void put_u64(std::vector<uint8_t>& out, uint64_t v) {
-  for (int k = 0; k < 8; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+  uint8_t bytes[8];
+  for (int k = 0; k < 8; ++k) bytes[k] = static_cast<uint8_t>(v >> (8 * k));
+  out.insert(out.end(), bytes, bytes + 8);
 }
 
 void put_bytes(std::vector<uint8_t>& out, const void* data, size_t n) {
@@ -303,17 +307,37 @@ void encode_journal_recipe(const uint8_t* mask, const uint8_t* source, size_t n,
   end_record(out, start);
 }
 
+// A clone's record is made once a target, in one piece: its size is known
+// before, so its bytes are laid down where they go.
 void encode_journal_clone(journal_origin origin, const char* path, const uint8_t* before, size_t n,
                           const journal_identity& identity, std::vector<uint8_t>& out) {
-  size_t start = begin_record(out, 'F');
-  put_u8(out, static_cast<uint8_t>(origin));
-  put_u8(out, static_cast<uint8_t>(journal_put_back::in_place));
-  put_u8(out, existed_flag | exists_flag | after_by_recipe | (identity.known ? identity_flag : 0));
-  put_bytes(out, path, std::strlen(path));
-  if (identity.known) put_identity(out, identity);
-  put_bytes(out, before, n);
-  put_u32(out, 0);
-  end_record(out, start);
+  size_t path_size = std::strlen(path);
+  size_t length = 3 + 4 + path_size + (identity.known ? 16 : 0) + 4 + n + 4;
+  size_t start = out.size();
+  out.resize(start + journal_frame_head + length + 4);
+  uint8_t* p = out.data() + start;
+  auto word = [&p](uint64_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) *p++ = static_cast<uint8_t>(v >> (8 * k));
+  };
+  *p++ = 'K';
+  *p++ = 'J';
+  *p++ = 'F';
+  word(length, 4);
+  *p++ = static_cast<uint8_t>(origin);
+  *p++ = static_cast<uint8_t>(journal_put_back::in_place);
+  *p++ = static_cast<uint8_t>(existed_flag | exists_flag | after_by_recipe | (identity.known ? identity_flag : 0));
+  word(path_size, 4);
+  std::memcpy(p, path, path_size);
+  p += path_size;
+  if (identity.known) {
+    word(identity.volume, 8);
+    word(identity.index, 8);
+  }
+  word(n, 4);
+  std::memcpy(p, before, n);
+  p += n;
+  word(0, 4);
+  word(journal_checksum(out.data() + start, journal_frame_head + length), 4);
 }
 
 void encode_journal_file(journal_origin origin, journal_put_back how, const char* path, const uint8_t* before,
@@ -430,9 +454,15 @@ bool journal_block_ends(const journal_block_check& block, const journal_record_v
 }
 
 void encode_journal_block_end(uint64_t start, const uint8_t* records, size_t n, std::vector<uint8_t>& out) {
+  // The records were made here: their checksums are taken as they stand.
   journal_block_check block;
-  journal_record_view view;
-  for (size_t at = 0; journal_record_at(records, n, at, view); at += view.size) journal_block_add(block, view);
+  std::vector<uint8_t> sums;
+  for (size_t at = 0, size; n - at >= frame_size && (size = journal_record_size(records + at)) != 0 && size <= n - at;
+       at += size) {
+    sums.insert(sums.end(), records + at + size - 4, records + at + size);
+    ++block.count;
+  }
+  block.sum = journal_checksum(sums.data(), sums.size());
   size_t begin = begin_record(out, 'E');
   put_u64(out, start);
   put_u32(out, block.count);

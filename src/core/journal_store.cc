@@ -11,6 +11,8 @@ namespace {
 
 constexpr size_t number_digits = 8;
 constexpr size_t buffer_size = 1 << 20;
+constexpr size_t back_window = 256 << 10;
+constexpr size_t record_slack = 8 << 10;
 // A torn write is at most one block's records: more bytes than this after
 // a record that does not check out are damage.
 constexpr uint64_t torn_limit = 8 << 20;
@@ -21,15 +23,23 @@ std::string entry_path(const std::string& dir, uint32_t number) {
 
 // Makes the bytes from offset on, n of them (fewer at the end of the
 // file), stand in the reader's buffer; false on a read error.
+// A reader that goes back (the undo, newest first) gets the window that
+// ends with what it asks for, one that goes on the window that begins there.
 bool fill(journal_reader& r, uint64_t offset, size_t n, std::string& reason) {
   if (offset >= r.buffer_at && offset + n <= r.buffer_at + r.buffer.size()) return true;
-  size_t want = std::max(n, buffer_size);
-  if (offset + want > r.size) want = static_cast<size_t>(r.size - std::min(offset, r.size));
+  bool back = offset < r.buffer_at;
+  size_t window = std::max(n, back ? back_window : buffer_size);
+  // Going back, the window reaches a little past what is asked for: the
+  // rest of a record whose head is asked for first.
+  uint64_t end = std::min(r.size, offset + std::max<uint64_t>(n, record_slack));
+  uint64_t start = !back ? offset : end > window ? end - window : 0;
+  size_t want = window;
+  if (start + want > r.size) want = static_cast<size_t>(r.size - std::min(start, r.size));
   r.buffer.resize(want);
   size_t got = 0;
-  if (!read_journal_at(r.h, offset, r.buffer.data(), want, got, reason)) return false;
+  if (!read_journal_at(r.h, start, r.buffer.data(), want, got, reason)) return false;
   r.buffer.resize(got);
-  r.buffer_at = offset;
+  r.buffer_at = start;
   return true;
 }
 

@@ -118,19 +118,28 @@ bool plan_undo(uint32_t number, undo_plan& plan, std::string& problem) {
   return ok;
 }
 
-// A file record read again at its offset, its clone recipe with it.
+// The clone recipe last read again, by its offset.
+struct recipe_cache {
+  uint64_t at = 0;
+  journal_recipe recipe;
+};
+
+// A file record read again at its offset, its clone recipe with it (read
+// again only when it is another one).
 bool record_at(journal_reader& reader, const undo_plan& plan, const record_ref& ref, journal_file_record& out,
-               std::string& problem) {
+               recipe_cache& cache, std::string& problem) {
   journal_entry scratch;
   scratch.has_head = plan.entry.has_head;
   scratch.run.command = {"korvalen"};
-  journal_recipe recipe;
   journal_record_view view;
-  if (ref.recipe != 0) {
+  if (ref.recipe != 0 && ref.recipe != cache.at) {
+    cache.at = 0;
     if (!journal_record_at_offset(reader, ref.recipe, view, problem) ||
-        read_journal_record(view, scratch, recipe, false) != journal_record_result::ok)
+        read_journal_record(view, scratch, cache.recipe, false) != journal_record_result::ok)
       return false;
+    cache.at = ref.recipe;
   }
+  journal_recipe& recipe = cache.recipe;
   if (!journal_record_at_offset(reader, ref.offset, view, problem) ||
       read_journal_record(view, scratch, recipe, false) != journal_record_result::ok || view.kind != 'F')
     return false;
@@ -285,13 +294,14 @@ undo_end undo_journal_entry(uint32_t number, void (*planned)(), put_back_report 
     }
   }
   undo_end end = undo_end::done;
+  recipe_cache recipes;
   for (size_t n = 0; n < order.size(); ++n) {
     uint32_t k = order[n];
     if (made && writes_stopped()) break;
     const undo_path& p = plan.paths[k];
     journal_file_record before, after;
-    if (!record_at(reader, plan, plan.refs[p.first], before, problem) ||
-        !record_at(reader, plan, plan.refs[p.last], after, problem)) {
+    if (!record_at(reader, plan, plan.refs[p.first], before, recipes, problem) ||
+        !record_at(reader, plan, plan.refs[p.last], after, recipes, problem)) {
       if (problem.empty()) problem = "a record does not check out";
       end = undo_end::damaged;
       break;

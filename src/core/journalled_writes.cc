@@ -158,8 +158,13 @@ void add_clone_write(size_t tag, const char* path, file_ref f, const file_identi
   p.f = f;
   p.identity = identity;
   p.before_size = n;
-  std::memcpy(p.before, before, n);
+  if (before != p.before) std::memcpy(p.before, before, n);
   slot_added();
+}
+
+uint8_t* next_mode_image() {
+  if (writes.block.size() < block_limit) writes.block.resize(block_limit);
+  return writes.block[writes.used].before;
 }
 
 void add_template_write(size_t tag, const char* path, const uint8_t* before, size_t before_size, const uint8_t* after,
@@ -227,8 +232,10 @@ void write_pending_files() {
     if (is_write) {
       bool done = write_one(p, reason);
       result = done ? write_result::written : write_result::failed;
+      // A template replaced by a new file has a new identity; a mode file
+      // written in place keeps the one its record holds.
       journal_identity after_id = journal_id(p.identity);
-      if (recorded) journal_file_outcome(record_number, done, &after_id);
+      if (recorded) journal_file_outcome(record_number, done, p.kind == write_kind::replace ? &after_id : nullptr);
       else if (done) journal_written_unrecorded();
       ++record_number;
     }

@@ -72,6 +72,9 @@ void add_mode_write(size_t tag, const char* path, file_ref f, const file_identit
 void note_clone_merge(void (*merge)(const uint8_t* before, uint8_t* after));
 void add_clone_write(size_t tag, const char* path, file_ref f, const file_identity& identity, const uint8_t* before,
                      size_t n);
+// Where the next mode file's bytes before may be read, so that they are not
+// copied again (a clone's target read in place).
+uint8_t* next_mode_image();
 // A template to be replaced whole with after (n bytes): before as it stands
 // now (null: there is none), read by the caller.
 void add_template_write(size_t tag, const char* path, const uint8_t* before, size_t before_size, const uint8_t* after,
