@@ -359,15 +359,17 @@ TEST(JournalStore, TheOldestRunsAreDroppedWholeToKeepTwentyAndSixtyFourMegabytes
     uint64_t growth;
     uint32_t keep;
     std::vector<uint32_t> dropped;
+    uint32_t also_keep = 0;
   } cases[] = {
       {"nineteen small runs leave room for one", {}, 1, 0, 0, {}},
       {"twenty runs and one to come: the oldest goes", {}, 1, 0, 0, {1}},
       {"over the size, oldest first, until it fits", {{3, 30 * mb}, {1, 30 * mb}, {2, 40 * mb}}, 1, 0, 0, {1, 2}},
       {"a run growing makes room by dropping others", {{1, 20 * mb}, {2, 20 * mb}, {3, 30 * mb}}, 0, 30 * mb, 3, {1, 2}},
       {"the running one is never dropped", {{1, 70 * mb}, {2, 1}}, 0, 0, 1, {2}},
+      {"nor the run an undo undoes", {{1, 60 * mb}, {2, 1}, {3, 10 * mb}}, 0, 60 * mb, 3, {2}, 1},
   };
   for (uint32_t n = 1; n <= 19; ++n) cases[0].runs.push_back({n, 1000});
   for (uint32_t n = 1; n <= 20; ++n) cases[1].runs.push_back({n, 1000});
   for (const policy_case& c : cases)
-    EXPECT_EQ(journal_runs_to_drop(c.runs, c.room, c.growth, c.keep), c.dropped) << c.what;
+    EXPECT_EQ(journal_runs_to_drop(c.runs, c.room, c.growth, c.keep, c.also_keep), c.dropped) << c.what;
 }

@@ -42,6 +42,7 @@ struct run_journal {
   journal_handle file = -1;
   uint32_t number = 0;
   uint64_t end = 0;           // bytes of this run's entry
+  uint64_t entry_limit = journal_size_limit;  // the most this run's entry may hold
   uint64_t others = 0;        // bytes of the other entries, as last listed
   bool pruned_all = false;    // nothing more can be dropped for this run
   void (*report)(const char*) = nullptr;
@@ -102,7 +103,7 @@ bool listed_runs(std::vector<journal_run_file>& runs, uint64_t* total, std::stri
 
 void drop_runs(const std::vector<journal_run_file>& runs, size_t room, uint64_t growth) {
   bool dropped = false;
-  for (uint32_t number : journal_runs_to_drop(runs, room, growth, journal.number))
+  for (uint32_t number : journal_runs_to_drop(runs, room, growth, journal.number, journal.run.undoes))
     dropped = remove_journal_file(journal_path(journal.dir, journal_entry_name(number).c_str())) || dropped;
   std::string ignored;
   if (dropped) flush_journal_directory(journal.dir, ignored);
@@ -235,6 +236,10 @@ void journal_mark_undo_of(uint32_t number) { journal.run.undoes = number; }
 
 void journal_note_planned(uint32_t files) { journal.head.planned = files; }
 
+void journal_allow_entry_of(uint64_t bytes) {
+  journal.entry_limit = std::max(journal_size_limit, bytes + (uint64_t{1} << 20));
+}
+
 void journal_note_reached() { ++journal.head.reached; }
 
 void journal_turn_off() { journal.off = true; }
@@ -276,7 +281,7 @@ bool journal_commit_block() {
   std::string reason;
   std::vector<uint8_t> outcome;
   take_outcome(outcome);
-  if (journal.end + outcome.size() + journal.block.size() > journal_size_limit) {
+  if (journal.end + outcome.size() + journal.block.size() > journal.entry_limit) {
     if (!outcome.empty()) end_block(outcome, 0, journal.end);
     if (!outcome.empty() && write_journal_at(journal.file, journal.end, outcome.data(), outcome.size(), reason))
       journal.end += outcome.size();

@@ -32,6 +32,10 @@ void journal_mark_undo_of(uint32_t number);
 void journal_note_planned(uint32_t files);
 // An undo came to one more file (put back or not).
 void journal_note_reached();
+// An undo's entry may hold as much as the entry it undoes, of bytes (its
+// files cost it about as much as they cost that run), past the 64 MB; and
+// the run it undoes is not pruned while it runs.
+void journal_allow_entry_of(uint64_t bytes);
 
 // No entry for this run (--no-undo, --dry-run).
 void journal_turn_off();

@@ -78,7 +78,7 @@ uint32_t journal_entry_number(const char* name) {
 }
 
 std::vector<uint32_t> journal_runs_to_drop(std::vector<journal_run_file> runs, size_t room, uint64_t growth,
-                                           uint32_t keep) {
+                                           uint32_t keep, uint32_t also_keep) {
   std::sort(runs.begin(), runs.end(), [](const journal_run_file& a, const journal_run_file& b) { return a.number < b.number; });
   uint64_t total = 0;
   for (const journal_run_file& r : runs) total += r.size;
@@ -88,7 +88,7 @@ std::vector<uint32_t> journal_runs_to_drop(std::vector<journal_run_file> runs, s
   std::vector<uint32_t> drop;
   for (const journal_run_file& r : runs) {
     if (count <= kept_runs && total <= kept_bytes) break;
-    if (r.number == keep) continue;
+    if (r.number == keep || (also_keep != 0 && r.number == also_keep)) continue;
     drop.push_back(r.number);
     total -= r.size;
     --count;

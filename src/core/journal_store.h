@@ -29,9 +29,10 @@ struct journal_run_file {
 
 // The runs to drop, oldest first, so that what is kept is at most
 // journal_kept_runs - room runs and journal_size_limit - growth bytes,
-// never dropping run keep (the running one).
+// never dropping run keep (the running one) nor also_keep (the run an undo
+// undoes).
 std::vector<uint32_t> journal_runs_to_drop(std::vector<journal_run_file> runs, size_t room, uint64_t growth,
-                                           uint32_t keep);
+                                           uint32_t keep, uint32_t also_keep = 0);
 
 // What --history tells of an entry beyond its head: whether its run is
 // still going on, and, where the head does not tell it (an entry of the

@@ -266,6 +266,7 @@ undo_end undo_journal_entry(uint32_t number, void (*planned)(), put_back_report 
   if (made) {
     journal_note_origin(journal_origin::undo);
     journal_mark_undo_of(number);
+    journal_allow_entry_of(reader.size);
     journal_note_planned(static_cast<uint32_t>(order.size()));
     begin_writes(tell);
   }

@@ -89,5 +89,12 @@ read -r old cloned other < <(images)
 cmp -s "$scratch/old.names" "$scratch/put_back.names" ||
   fail "the targets holding their old image are not the ones the undo named"
 
+# The undo records every file it put back, though its entry passes 64 MB
+# as the run it undoes does, and that run stays in the journal.
+"$program" --history >"$scratch/history.after" || fail "--history after the undo failed"
+grep -qE '^ +2  .*undoes 1' "$scratch/history.after" || fail "the undo is not run 2 of the history"
+grep -E '^ +2  ' "$scratch/history.after" | grep -q partial && fail "the undo's own entry is partial: $(grep -E '^ +2  ' "$scratch/history.after")"
+grep -qE '^ +1  ' "$scratch/history.after" || fail "the run undone is gone from the journal"
+
 [ "$failures" = 0 ] && echo "journal bound: every check passed ($recorded of $targets recorded)"
 exit $((failures > 0))
