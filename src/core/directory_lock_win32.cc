@@ -10,21 +10,14 @@
 #include <cwchar>
 
 #include "core/lock_waits.h"
+#include "core/system_words_win32.h"
 #include "core/wide_names_win32.h"
 
 namespace {
 
 const char* named(const char* dir) { return dir[0] ? dir : "."; }
 
-std::string system_reason(const std::string& what) {
-  DWORD code = GetLastError();
-  wchar_t text[256];
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                           sizeof text / sizeof text[0], nullptr);
-  while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L'.')) text[--n] = L'\0';
-  std::string words = n ? narrow_name(text) : std::string();
-  return what + ": " + (words.empty() ? "system error " + std::to_string(code) : words);
-}
+std::string system_reason(const std::string& what) { return what + ": " + last_error_words(); }
 
 }  // namespace
 

@@ -445,6 +445,15 @@ void journal_block_add(journal_block_check& block, const journal_record_view& re
   block.sum = journal_checksum_more(block.sum, record.payload + record.length, 4);
 }
 
+bool journal_block_step(journal_block_check& block, const journal_record_view& record, uint64_t at) {
+  if (!journal_block_ends(block, record)) {
+    journal_block_add(block, record);
+    return false;
+  }
+  block = {at + record.size, 0, 0};
+  return true;
+}
+
 bool journal_block_ends(const journal_block_check& block, const journal_record_view& end) {
   if (end.kind != 'E' || end.length != 16) return false;
   payload_reader in{end.payload, end.length};
@@ -496,12 +505,7 @@ size_t journal_whole_blocks_end(const uint8_t* data, size_t n, bool& damaged) {
   size_t at = view.size, whole = at;
   journal_block_check block{at, 0, 0};
   while (journal_record_at(data, n, at, view)) {
-    if (journal_block_ends(block, view)) {
-      whole = at + view.size;
-      block = {whole, 0, 0};
-    } else {
-      journal_block_add(block, view);
-    }
+    if (journal_block_step(block, view, at)) whole = block.start;
     at += view.size;
   }
   if (at < n) damaged = journal_whole_block_after(data, n, 0, at);

@@ -213,6 +213,9 @@ struct journal_block_check {
 };
 void journal_block_add(journal_block_check& block, const journal_record_view& record);
 bool journal_block_ends(const journal_block_check& block, const journal_record_view& end);
+// One record, standing at at, taken into the block: true when it ends the
+// block whole (the next block then begins after it, at block.start).
+bool journal_block_step(journal_block_check& block, const journal_record_view& record, uint64_t at);
 // The end record of the n bytes of records at records, a block that begins
 // at start in its entry.
 void encode_journal_block_end(uint64_t start, const uint8_t* records, size_t n, std::vector<uint8_t>& out);

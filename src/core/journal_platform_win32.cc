@@ -12,6 +12,7 @@
 #include <cwchar>
 
 #include "core/lock_waits.h"
+#include "core/system_words_win32.h"
 #include "core/wide_names_win32.h"
 
 namespace {
@@ -19,15 +20,7 @@ namespace {
 HANDLE handle_of(journal_handle h) { return reinterpret_cast<HANDLE>(h); }
 journal_handle ref_of(HANDLE h) { return h == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<journal_handle>(h); }
 
-std::string system_reason(const std::string& what) {
-  DWORD code = GetLastError();
-  wchar_t text[256];
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                           sizeof text / sizeof text[0], nullptr);
-  while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L'.')) text[--n] = L'\0';
-  std::string words = n ? narrow_name(text) : std::string();
-  return what + ": " + (words.empty() ? "system error " + std::to_string(code) : words);
-}
+std::string system_reason(const std::string& what) { return what + ": " + last_error_words(); }
 
 // The path of each entry made or opened here, for the words of a read or
 // a flush that fails.

@@ -162,12 +162,7 @@ bool limit_to_whole_blocks(journal_reader& r, bool& damaged, std::string& reason
       }
       break;
     }
-    if (journal_block_ends(block, v)) {
-      end = at + v.size;
-      block = {end, 0, 0};
-    } else {
-      journal_block_add(block, v);
-    }
+    if (journal_block_step(block, v, at)) end = block.start;
     at += v.size;
   }
   r.size = end;

@@ -5,20 +5,10 @@
 
 #include <windows.h>
 
+#include "core/system_words_win32.h"
 #include "core/wide_names_win32.h"
 
 namespace {
-
-// The system's words for the last error, without their closing full stop.
-std::string last_error_words() {
-  DWORD code = GetLastError();
-  wchar_t text[256];
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                           sizeof text / sizeof text[0], nullptr);
-  while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L'.')) text[--n] = L'\0';
-  std::string words = n ? narrow_name(text) : std::string();
-  return words.empty() ? "system error " + std::to_string(code) : words;
-}
 
 bool folder_identity(const std::string& name, BY_HANDLE_FILE_INFORMATION& info) {
   std::wstring wide = wide_name(name.c_str());
