@@ -256,7 +256,10 @@ void show_undo_head() {
 
 std::string shown_command(const std::vector<std::string>& command) {
   std::string text = command.empty() ? "korvalen" : short_program_name(command[0].c_str());
-  for (size_t k = 1; k < command.size(); ++k) text += " " + shell_quoted(command[k]);
+  for (size_t k = 1; k < command.size(); ++k) {
+    text += ' ';
+    text += shell_quoted(command[k]);
+  }
   return text;
 }
 

@@ -130,7 +130,8 @@ bool shows_now_as_spreadsheets_write(const std::string& cell, int window, const 
 
 std::vector<file_settings> read_set_table(const std::string& table_name) {
   std::string table = table_name == "-" ? "the table from standard input" : "the table " + table_name;
-  std::string the_table = "T" + table.substr(1);
+  std::string the_table = table;
+  the_table[0] = 'T';
   std::string text = read_table(table_name, table);
   if (utf16_text(text)) refuse_command(the_table + " is UTF-16 text: save it as CSV UTF-8.");
   char separator = csv_separator(text);

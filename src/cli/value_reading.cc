@@ -157,7 +157,8 @@ bool read_mode_value(int window, std::string_view value, image_bytes& bytes, std
 std::string hex_spelling(int window, std::string_view text) {
   bool one_digit = text.size() == 1 && hex_digit(text[0]) >= 0;
   if (!one_digit || window_byte_set(window).count != 1) return std::string(text);
-  return "0" + std::string(text);
+  std::string padded(1, '0');
+  return padded.append(text);
 }
 
 std::string editor_spelling(int window, std::string_view value) {
