@@ -34,9 +34,7 @@ struct run_journal {
   // of each of its files, not yet in the entry.
   uint32_t outcome_first = 0;
   std::vector<journal_written> outcome;
-  std::vector<journal_identity> outcome_ids;
-  std::vector<uint64_t> outcome_paths;  // each record's path, as a hash
-  std::vector<uint64_t> block_paths;
+  std::vector<journal_identity> outcome_ids;  // empty unless a file has a new identity
   std::vector<uint64_t> written_paths;  // each written record's path, as a hash; counted once each at the end
   std::string dir;
   journal_handle file = -1;
@@ -74,7 +72,6 @@ void give_up(const std::string& reason, journal_stop why) {
   journal.off = true;
   journal.block.clear();
   journal.block_files = 0;
-  journal.block_paths.clear();
   if (journal.file != -1) {
     // Before any file is written without its record, the entry says that
     // its run stopped short, and holds its committed blocks alone.
@@ -203,7 +200,6 @@ bool room_for(const char* path, size_t before_size, size_t after_size) {
 // wrote it.
 void note_record(const char* path) {
   ++journal.block_files;
-  journal.block_paths.push_back(path_hash(path));
   char item = static_cast<char>(journal.origin);
   if (item >= '1' && item <= '9') journal.head.menu_items |= 1u << (item - '0');
 }
@@ -317,23 +313,24 @@ bool journal_commit_block() {
   journal.outcome_first = journal.head.recorded;
   journal.head.recorded += static_cast<uint32_t>(journal.block_files);
   journal.outcome.assign(journal.block_files, journal_written::not_written);
-  journal.outcome_ids.assign(journal.block_files, journal_identity{});
-  journal.outcome_paths.swap(journal.block_paths);
-  journal.block_paths.clear();
+  journal.outcome_ids.clear();
   journal.block.clear();
   journal.block_files = 0;
   keep_within_limit();
   return true;
 }
 
-void journal_file_outcome(size_t k, bool written, const journal_identity* identity_after) {
+void journal_file_outcome(size_t k, const char* path, bool written, const journal_identity* identity_after) {
   if (k >= journal.outcome.size()) return;
   if (journal.outcome[k] != journal_written::written && written) {
     ++journal.head.written;
-    journal.written_paths.push_back(journal.outcome_paths[k]);
+    journal.written_paths.push_back(path_hash(path));
   }
   journal.outcome[k] = written ? journal_written::written : journal_written::not_written;
-  if (identity_after) journal.outcome_ids[k] = *identity_after;
+  if (identity_after) {
+    if (journal.outcome_ids.size() < journal.outcome.size()) journal.outcome_ids.resize(journal.outcome.size());
+    journal.outcome_ids[k] = *identity_after;
+  }
 }
 
 void journal_written_unrecorded() {

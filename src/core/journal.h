@@ -66,9 +66,10 @@ void journal_add_clone(const char* path, const uint8_t* before, size_t n, const 
 // False when nothing reached the journal (it is off or cannot be written).
 bool journal_commit_block();
 
-// What became of record k of the block last committed: written (with the
-// identity the file has now, where a replacement gave it a new one) or not.
-void journal_file_outcome(size_t k, bool written, const journal_identity* identity_after);
+// What became of record k of the block last committed, the file at path:
+// written (with the identity the file has now, where a replacement gave it
+// a new one) or not.
+void journal_file_outcome(size_t k, const char* path, bool written, const journal_identity* identity_after);
 // A file written without a record, after this run's entry began.
 void journal_written_unrecorded();
 

@@ -235,7 +235,8 @@ void write_pending_files() {
       // A template replaced by a new file has a new identity; a mode file
       // written in place keeps the one its record holds.
       journal_identity after_id = journal_id(p.identity);
-      if (recorded) journal_file_outcome(record_number, done, p.kind == write_kind::replace ? &after_id : nullptr);
+      if (recorded)
+        journal_file_outcome(record_number, p.path.c_str(), done, p.kind == write_kind::replace ? &after_id : nullptr);
       else if (done) journal_written_unrecorded();
       ++record_number;
     }
