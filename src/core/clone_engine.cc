@@ -73,7 +73,11 @@ read_target read_match(uint8_t* image) {
   return t;
 }
 
-const char* bare_name(const char* path) { return path + directory_part_length(path); }
+// Every match of an entry has the entry's directory part: its length is
+// found once an entry.
+size_t entry_directory_length = 0;
+
+const char* bare_name(const char* path) { return path + entry_directory_length; }
 
 // A written (or told) target, as the write path hands it back; a told
 // outcome carries its result as its tag.
@@ -125,6 +129,7 @@ void take_match(clone_report report, clone_writes writes) {
 bool clone_into_pattern(const char* entry, clone_report report, clone_writes writes) {
   runs = runs_of_mask();
   entry_report = report;
+  entry_directory_length = directory_part_length(entry);
   if (writes == clone_writes::made) {
     journal_note_clone(program.clone_mask, program.source_image, mode_size);
     note_clone_merge(merge_image);

@@ -18,6 +18,8 @@ constexpr size_t block_limit = 256;
 
 enum class write_kind : uint8_t { mode, clone, replace, removal, told };
 
+uint8_t merged[mode_size];  // the new image of the clone's target being written
+
 struct pending_file {
   size_t tag;
   write_kind kind;
@@ -30,7 +32,9 @@ struct pending_file {
   std::vector<uint8_t> old_file, new_file;      // a template's, of any size
 
   const uint8_t* old_bytes() const { return kind == write_kind::replace || kind == write_kind::removal ? old_file.data() : before; }
-  const uint8_t* new_bytes() const { return kind == write_kind::replace ? new_file.data() : after; }
+  const uint8_t* new_bytes() const {
+    return kind == write_kind::replace ? new_file.data() : kind == write_kind::clone ? merged : after;
+  }
 };
 
 struct write_path {
@@ -98,11 +102,13 @@ bool write_one(pending_file& p, std::string& reason) {
   bool done = false;
   switch (p.kind) {
     case write_kind::clone:
-      writes.merge(p.before, p.after);
-      p.after_size = p.before_size;
-      [[fallthrough]];
     case write_kind::mode: {
-      bool written = write_image_at_start(p.f, p.before, p.after, p.before_size);
+      // A clone's new image is merged where one file's is, in turn.
+      if (p.kind == write_kind::clone) {
+        writes.merge(p.before, merged);
+        p.after_size = p.before_size;
+      }
+      bool written = write_image_at_start(p.f, p.before, p.new_bytes(), p.before_size);
       if (!written) reason = system_words();
       bool closed = close_file(p.f);
       if (written && !closed) reason = system_words();
