@@ -199,9 +199,9 @@ bool room_for(const char* path, size_t before_size, size_t after_size) {
   return true;
 }
 
-// A record added to the block: its path noted, and the menu item that
-// wrote it.
-void note_record(const char* path) {
+// A record added to the block: counted, and the menu item that wrote it
+// noted.
+void note_record() {
   ++journal.block_files;
   char item = static_cast<char>(journal.origin);
   if (item >= '1' && item <= '9') journal.head.menu_items |= 1u << (item - '0');
@@ -275,7 +275,7 @@ void journal_add_file(const char* path, journal_put_back how, const uint8_t* bef
                       const uint8_t* after, size_t after_size, const journal_identity& identity) {
   if (!room_for(path, before ? before_size : 0, after ? after_size : 0)) return;
   encode_journal_file(journal.origin, how, path, before, before_size, after, after_size, identity, journal.block);
-  note_record(path);
+  note_record();
 }
 
 void journal_note_clone(const uint8_t* mask, const uint8_t* source, size_t n) {
@@ -294,7 +294,7 @@ void journal_add_clone(const char* path, const uint8_t* before, size_t n, const 
     journal.recipe_in_entry = true;
   }
   encode_journal_clone(journal.origin, path, before, n, identity, journal.block);
-  note_record(path);
+  note_record();
 }
 
 bool journal_commit_block() {
