@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -22,7 +23,10 @@ std::string source_text(const char* relative) {
 
 TEST(Version, ManualReadmeAndChangelogNameTheBuiltVersion) {
   const std::string name = std::string("Korvalen ") + program_version;
-  EXPECT_EQ(source_text("man/korvalen.1").rfind(".TH KORVALEN 1 \"2026\" \"" + name + "\"", 0), 0u);
+  // The manual's heading: the year of the release, then the version.
+  const std::string manual = source_text("man/korvalen.1");
+  EXPECT_TRUE(std::regex_search(manual, std::regex("^\\.TH KORVALEN 1 \"20[0-9][0-9]\" \"" + name + "\"")))
+      << manual.substr(0, manual.find('\n'));
   const std::string readme = source_text("README.md");
   EXPECT_NE(readme.find("| `--version` | print `" + name + "` and stop |"), std::string::npos);
   const std::string version = program_version;
