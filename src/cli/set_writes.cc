@@ -52,4 +52,3 @@ void add_set_outcome(file_set set, const set_write& write) {
 
 void write_set_block() { write_pending_files(); }
 
-bool set_writes_stopped() { return writes_stopped(); }

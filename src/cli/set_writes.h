@@ -41,5 +41,3 @@ void add_set_outcome(file_set set, const set_write& write);
 
 // Writes and tells what the block still holds.
 void write_set_block();
-// Whether an ending signal stopped the writes.
-bool set_writes_stopped();

@@ -254,7 +254,6 @@ bool read_outcome(payload_reader& in, journal_entry& entry, bool keep_files) {
   entry.outcome_first = first;
   entry.outcome_written = std::move(written);
   entry.outcome_identities = std::move(identities);
-  entry.outcome_read = true;
   return true;
 }
 

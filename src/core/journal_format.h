@@ -158,7 +158,6 @@ struct journal_entry {
   uint32_t outcome_first = 0;
   std::vector<journal_written> outcome_written;
   std::vector<journal_identity> outcome_identities;
-  bool outcome_read = false;
 };
 
 // Reads an entry from its bytes (all of them, or with heads_only the head

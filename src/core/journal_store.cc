@@ -170,22 +170,24 @@ bool limit_to_whole_blocks(journal_reader& r, bool& damaged, std::string& reason
   return true;
 }
 
-journal_entry read_whole_entry(uint32_t number) {
-  journal_entry entry;
+void read_entry_records(uint32_t number, journal_entry& entry, bool keep_files,
+                        const std::function<void(const journal_record_view&, uint64_t)>& each_record) {
   entry.number = number;
   journal_reader reader;
   std::string reason;
-  if (!open_journal_reader(number, reader, reason)) {
+  bool damaged = false;
+  auto stop = [&](const std::string& problem) {
     entry.check = journal_entry_check::damaged;
-    entry.problem = reason;
-    return entry;
+    entry.problem = problem;
+  };
+  if (!open_journal_reader(number, reader, reason)) {
+    stop(reason);
+    return;
   }
-  bool damaged;
   if (!limit_to_whole_blocks(reader, damaged, reason) || damaged) {
     close_journal_reader(reader);
-    entry.check = journal_entry_check::damaged;
-    entry.problem = damaged ? "a record does not check out" : reason;
-    return entry;
+    stop(damaged ? "a record does not check out" : reason);
+    return;
   }
   journal_recipe recipe;
   journal_record_view view;
@@ -194,31 +196,30 @@ journal_entry read_whole_entry(uint32_t number) {
     journal_step step = next_journal_record(reader, view, offset, reason);
     if (step == journal_step::end) break;
     if (step != journal_step::record) {
-      entry.check = journal_entry_check::damaged;
-      entry.problem = step == journal_step::failed ? reason : "a record does not check out";
+      stop(step == journal_step::failed ? reason : "a record does not check out");
       break;
     }
-    journal_record_result result = read_journal_record(view, entry, recipe, true);
+    journal_record_result result = read_journal_record(view, entry, recipe, keep_files);
     if (result == journal_record_result::newer) break;
     if (result == journal_record_result::bad) {
-      entry.check = journal_entry_check::damaged;
-      entry.problem = entry.run.command.empty() ? "it does not begin with its run" : "a record does not check out";
+      stop(entry.run.command.empty() ? "it does not begin with its run" : "a record does not check out");
       break;
     }
-    if (!entry.files.empty() && !journal_record_is_sound(entry.files.back())) {
-      entry.check = journal_entry_check::damaged;
-      entry.problem = "a record names a write that Korvalen does not make";
+    if (view.kind == 'F' && !journal_record_is_sound(keep_files ? entry.files.back() : entry.last_file)) {
+      stop("a record names a write that Korvalen does not make");
       break;
     }
+    if (each_record) each_record(view, offset);
   }
   close_journal_reader(reader);
-  if (entry.check == journal_entry_check::whole && entry.run.command.empty()) {
-    entry.check = journal_entry_check::damaged;
-    entry.problem = "it holds no run";
-  }
+  if (entry.check == journal_entry_check::whole && entry.run.command.empty()) stop("it holds no run");
+}
+
+journal_entry read_whole_entry(uint32_t number) {
+  journal_entry entry;
+  read_entry_records(number, entry, true, {});
   // Nothing of a damaged entry is ever written back.
   if (entry.check == journal_entry_check::damaged) entry.files.clear();
-  entry.number = number;
   return entry;
 }
 

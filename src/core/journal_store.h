@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,15 @@ bool limit_to_whole_blocks(journal_reader& reader, bool& damaged, std::string& r
 // The record at offset (read before); false when it is not there whole.
 bool journal_record_at_offset(journal_reader& reader, uint64_t offset, journal_record_view& view, std::string& reason);
 
-// A whole entry with its files, read record by record; the check and the
-// problem say what stopped it (a read error is damage with its reason).
+// Entry number read record by record, up to its last whole block, into
+// entry (its files kept, or only the last one read), each record handed to
+// each_record with its offset once it checks out; the check and the problem
+// say what stopped it (a read error is damage with its reason, a record of
+// a write Korvalen never makes too).
+void read_entry_records(uint32_t number, journal_entry& entry, bool keep_files,
+                        const std::function<void(const journal_record_view&, uint64_t)>& each_record);
+
+// A whole entry with its files (none when it is damaged).
 journal_entry read_whole_entry(uint32_t number);
 
 // The runs that undid run number, each not itself undone, oldest first.

@@ -53,44 +53,14 @@ uint32_t last_maybe_written(const undo_plan& plan, uint32_t file, uint32_t at) {
 // The first pass. False, with the problem, for an entry that cannot be read
 // whole or names a write that Korvalen does not make.
 bool plan_undo(uint32_t number, undo_plan& plan, std::string& problem) {
-  journal_reader reader;
-  if (!open_journal_reader(number, reader, problem)) return false;
-  bool damaged;
-  if (!limit_to_whole_blocks(reader, damaged, problem) || damaged) {
-    if (damaged) problem = "a record does not check out";
-    close_journal_reader(reader);
-    return false;
-  }
   std::unordered_map<std::string, uint32_t> index;
-  journal_recipe recipe;
   uint64_t recipe_at = 0;
-  journal_record_view view;
-  uint64_t offset;
-  bool ok = true;
-  for (;;) {
-    journal_step step = next_journal_record(reader, view, offset, problem);
-    if (step == journal_step::end) break;
-    if (step != journal_step::record) {
-      if (step == journal_step::damaged) problem = "a record does not check out";
-      ok = false;
-      break;
-    }
-    journal_record_result result = read_journal_record(view, plan.entry, recipe, false);
-    if (result != journal_record_result::ok) {
-      problem = result == journal_record_result::newer ? "written by a newer Korvalen" : "a record does not check out";
-      ok = false;
-      break;
-    }
+  read_entry_records(number, plan.entry, false, [&](const journal_record_view& view, uint64_t offset) {
+    const journal_entry& e = plan.entry;
     if (view.kind == 'M') recipe_at = offset;
     if (view.kind == 'F') {
-      const journal_file_record& f = plan.entry.last_file;
-      if (!journal_record_is_sound(f)) {
-        problem = "a record names a write that Korvalen does not make";
-        ok = false;
-        break;
-      }
-      auto [at, added] = index.try_emplace(f.path, static_cast<uint32_t>(plan.paths.size()));
-      if (added) plan.paths.push_back({f.path});
+      auto [at, added] = index.try_emplace(e.last_file.path, static_cast<uint32_t>(plan.paths.size()));
+      if (added) plan.paths.push_back({e.last_file.path});
       uint32_t ref = static_cast<uint32_t>(plan.refs.size());
       plan.refs.push_back({offset, recipe_at, at->second, journal_written::unknown, {}});
       undo_path& p = plan.paths[at->second];
@@ -98,7 +68,6 @@ bool plan_undo(uint32_t number, undo_plan& plan, std::string& problem) {
       p.last = ref;
     }
     if (view.kind == 'O') {
-      const journal_entry& e = plan.entry;
       for (size_t k = 0; k < e.outcome_written.size(); ++k) {
         record_ref& r = plan.refs[e.outcome_first + k];
         r.written = e.outcome_written[k];
@@ -109,13 +78,10 @@ bool plan_undo(uint32_t number, undo_plan& plan, std::string& problem) {
           p.last = last_maybe_written(plan, r.file, p.last);
       }
     }
-  }
-  close_journal_reader(reader);
-  if (ok && plan.entry.run.command.empty()) {
-    problem = "it holds no run";
-    ok = false;
-  }
-  return ok;
+  });
+  if (plan.entry.check == journal_entry_check::whole) return true;
+  problem = plan.entry.problem;
+  return false;
 }
 
 // The clone recipe last read again, by its offset.
@@ -217,11 +183,11 @@ void judge(const char* path, const journal_file_record& before, const journal_fi
   }
 }
 
+// The undo under way: each file's tag is its path's place in the plan.
 struct undo_run {
   put_back_report report;
+  const undo_plan* plan = nullptr;
   std::map<size_t, put_back_outcome> waiting;  // by tag, until the write path tells them
-  std::vector<std::string> paths;              // by tag
-  size_t next_tag = 0;
 };
 
 undo_run run;
@@ -230,7 +196,7 @@ void tell(const written_file& w) {
   auto at = run.waiting.find(w.tag);
   if (at == run.waiting.end()) return;
   put_back_outcome outcome = at->second;
-  outcome.path = run.paths[w.tag].c_str();
+  outcome.path = run.plan->paths[w.tag].recorded.c_str();
   if (w.result == write_result::failed) {
     outcome.result = put_back_result::failed;
     outcome.reason = w.reason;
@@ -263,6 +229,7 @@ undo_end undo_journal_entry(uint32_t number, void (*planned)(), put_back_report 
   bool made = writes == put_back_writes::made;
   run = undo_run{};
   run.report = report;
+  run.plan = &plan;
   if (made) {
     journal_note_origin(journal_origin::undo);
     journal_mark_undo_of(number);
@@ -317,12 +284,10 @@ undo_end undo_journal_entry(uint32_t number, void (*planned)(), put_back_report 
       j = judged_file{};
       judge(path.c_str(), before, after, j);
     }
-    size_t tag = run.next_tag++;
-    run.paths.push_back(p.recorded);
-    put_back_outcome outcome{nullptr, after.how, j.result, ""};
+    size_t tag = k;
+    put_back_outcome outcome{p.recorded.c_str(), after.how, j.result, ""};
     if (!made) {
       if (j.f >= 0) close_file(j.f);
-      outcome.path = run.paths[tag].c_str();
       report(outcome);
       continue;
     }
