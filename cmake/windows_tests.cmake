@@ -10,7 +10,9 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(KORVALEN_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source, built with the cross compiler")
 add_subdirectory(${KORVALEN_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-file(GLOB test_sources CONFIGURE_DEPENDS tests/*.cc tests/win32/*.cc)
+file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS tests/core/*.cc tests/ui/*.cc tests/cli/*.cc tests/support/*.cc)
+file(GLOB win32_test_sources CONFIGURE_DEPENDS tests/win32/*.cc)
+list(APPEND test_sources ${win32_test_sources})
 # The tests of the POSIX file layer, journal platform and directory listing,
 # and every test
 # file that starts the program (through the start-up fixture or the runner).
@@ -25,7 +27,7 @@ add_executable(korvalen_tests ${test_sources})
 # version: the test of korvalen.exe's version resource reads it.
 target_link_libraries(korvalen_tests PRIVATE korvalen_cli korvalen_headless gtest gtest_main version)
 korvalen_warnings(korvalen_tests)
-target_include_directories(korvalen_tests PRIVATE tests)
+target_include_directories(korvalen_tests PRIVATE tests/support)
 target_compile_options(korvalen_tests PRIVATE -Wno-missing-field-initializers)
 target_compile_definitions(korvalen_tests PRIVATE
   KORVALEN_BINARY="$<TARGET_FILE:korvalen>"

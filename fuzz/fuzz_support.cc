@@ -12,11 +12,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "cli/startup.h"
-#include "core/program_state.h"
+#include "cli/startup/startup.h"
+#include "core/state/program_state.h"
 #include "headless_console.h"
-#include "core/journal.h"
-#include "ui/program_exit.h"
+#include "core/journal/journal.h"
+#include "ui/ending/program_exit.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "core/journal_format.h"
-#include "core/journal_platform.h"
-#include "core/journal_store.h"
-#include "core/journal_undo.h"
+#include "core/journal/journal_format.h"
+#include "core/journal/journal_platform.h"
+#include "core/journal/journal_store.h"
+#include "core/journal/journal_undo.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -21,19 +21,19 @@
 #include <string>
 #include <vector>
 
-#include "core/file_platform.h"
-#include "core/mode_files.h"
-#include "core/program_state.h"
-#include "core/slot_text.h"
+#include "core/files/file_platform.h"
+#include "core/formats/mode_files.h"
+#include "core/state/program_state.h"
+#include "core/state/slot_text.h"
 #include "fuzz_support.h"
 #include "headless_console.h"
-#include "ui/configuration_menu.h"
-#include "ui/console.h"
-#include "ui/console_backend.h"
-#include "ui/pickers.h"
-#include "ui/program_exit.h"
-#include "ui/screens_record.h"
-#include "ui/window_editor.h"
+#include "ui/screens/configuration_menu.h"
+#include "ui/console/console.h"
+#include "ui/console/console_backend.h"
+#include "ui/screens/pickers.h"
+#include "ui/ending/program_exit.h"
+#include "ui/screens/screens_record.h"
+#include "ui/screens/window_editor.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "core/program_state.h"
-#include "core/template_windows.h"
+#include "core/state/program_state.h"
+#include "core/formats/template_windows.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program_state.h"
+#include "core/state/program_state.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/program_state.h"
-#include "core/template_windows.h"
+#include "core/state/program_state.h"
+#include "core/formats/template_windows.h"
 #include "fuzz_support.h"
-#include "ui/screens_record.h"
-#include "ui/window_values.h"
+#include "ui/screens/screens_record.h"
+#include "ui/screens/window_values.h"
 
 namespace {
 

@@ -146,7 +146,7 @@ write("settings", "table", edits + bytes([1]) +
       b'File,Title,COM Radio Frequency,magnetos,28\r\na.mod,x,121.50,Lean,\r\n"B.MOD",,118.00,,\r\nsong.mod,,,,\r\n')
 write("settings", "table_refused", edits + bytes([5]) + b'File,com\na.mod,121.50\nB.MOD,121.51\n')
 
-# Journal entries as korvalen writes them (core/journal_format.cc): framed
+# Journal entries as korvalen writes them (core/journal/journal_format.cc): framed
 # records, each with its CRC-32.
 import struct
 import zlib

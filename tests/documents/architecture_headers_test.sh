@@ -1,5 +1,5 @@
 # Every header of src/ is named in ARCHITECTURE.md, by its path below src/
-# or by its file name ("ui/console.h" or "console.h"; a header made from a
+# or by its file name ("ui/console/console.h" or "console.h"; a header made from a
 # .in file by the name it is made under), so that the map of the code shows
 # each piece.
 #   bash tests/documents/architecture_headers_test.sh source-dir

@@ -4,9 +4,9 @@
 
 #include <deque>
 
-#include "ui/console.h"
-#include "ui/console_model.h"
-#include "ui/cp437.h"
+#include "ui/console/console.h"
+#include "ui/console/console_model.h"
+#include "ui/console/cp437.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/console_backend.h"
+#include "ui/console/console_backend.h"
 
 // A key script entry for an extended key (extended_key, short for scripts).
 constexpr int ext(int scan) { return extended_key(scan); }

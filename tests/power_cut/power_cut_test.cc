@@ -29,8 +29,8 @@
 #include <random>
 #include <thread>
 
-#include "core/template_windows.h"
-#include "core/temporary_names.h"
+#include "core/formats/template_windows.h"
+#include "core/files/temporary_names.h"
 #include "disk_in_place.h"
 #include "disk_model.h"
 #include "operation_log.h"

@@ -5,9 +5,9 @@
 // whether a key waits, without waiting, and shows its answer.
 #include <cstdio>
 
-#include "ui/console.h"
-#include "ui/console_platform.h"
-#include "ui/program_exit.h"
+#include "ui/console/console.h"
+#include "ui/console/console_platform.h"
+#include "ui/ending/program_exit.h"
 
 namespace {
 

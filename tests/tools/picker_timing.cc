@@ -12,9 +12,9 @@
 #include <string>
 
 #include "headless_console.h"
-#include "ui/console.h"
-#include "ui/pickers.h"
-#include "ui/screens_record.h"
+#include "ui/console/console.h"
+#include "ui/screens/pickers.h"
+#include "ui/screens/screens_record.h"
 
 static double time_one_opening() {
   use_headless_console({key_escape});

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "ui/ending_signals_win32.h"
+#include "ui/ending/ending_signals_win32.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <string>
 
 #include "clone_outcome.h"
-#include "core/clone_engine.h"
-#include "core/directory_search.h"
-#include "core/file_platform.h"
-#include "core/program_state.h"
+#include "core/engine/clone_engine.h"
+#include "core/search/directory_search.h"
+#include "core/files/file_platform.h"
+#include "core/state/program_state.h"
 #include "headless_console.h"
 #include "test_support.h"
-#include "ui/clone_lines.h"
+#include "ui/screens/clone_lines.h"
 
 namespace {
 

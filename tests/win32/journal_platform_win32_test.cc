@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/directory_lock.h"
-#include "core/journal_platform.h"
-#include "core/lock_waits.h"
+#include "core/locks/directory_lock.h"
+#include "core/journal/journal_platform.h"
+#include "core/locks/lock_waits.h"
 #include "test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/version.h"
+#include "core/state/version.h"
 
 namespace {
 

@@ -1,0 +1,149 @@
+// --show: a mode file as the editor would show its windows, a template as
+// its windows' flags and the mask bytes that disagree with them; with
+// --json the same in one document, with --csv a table of the mode files.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/startup/command_refusal.h"
+#include "cli/documents/csv_text.h"
+#include "cli/commands/inspected_file.h"
+#include "cli/documents/json_document.h"
+#include "cli/startup/long_commands.h"
+#include "cli/documents/shown_text.h"
+#include "cli/commands/shown_values.h"
+#include "cli/commands/window_lookup.h"
+#include "core/search/directory_search.h"
+#include "core/formats/mode_files.h"
+#include "core/state/program_state.h"
+#include "core/formats/template_windows.h"
+#include "ui/console/console.h"
+#include "ui/console/console_platform.h"
+#include "ui/console/plain_stream.h"
+#include "ui/ending/program_exit.h"
+
+namespace {
+
+constexpr const char indent[] = "  ";
+
+void show_mode(const uint8_t* image) {
+  print_at_cursor("\n%s: mode %s\n", found_file.path, shown_title(image).c_str());
+  for (int w = 0; w < window_count; ++w) print_labelled(indent, window_name(w), shown_value(w, image));
+}
+
+void show_template(const uint8_t* bytes, int flags) {
+  print_at_cursor("\n%s: %s\n", found_file.path, flags == flag_count ? "template" : "legacy template");
+  for (int w = 0; w < window_count; ++w)
+    print_labelled(indent, window_name(w), shown_template_window(bytes, flags, w).text);
+  std::vector<int> outside = mask_outside_windows(bytes);
+  if (!outside.empty()) print_labelled(indent, "Outside every window", "mask set at " + offset_ranges(outside));
+}
+
+// What a format does with each file: a file shown, or the reason one is not.
+struct show_format {
+  void (*mode)(const uint8_t* image);
+  void (*templ)(const uint8_t* bytes, int flags);
+  void (*refused)(const std::string& name, const std::string& reason);
+};
+
+void refused_line(const std::string& name, const std::string& reason) {
+  begin_message_on_standard_error();
+  print_at_cursor("\nCannot show %s: %s.\n", name.c_str(), reason.c_str());
+  end_message_on_standard_error();
+}
+
+const show_format lines_format = {show_mode, show_template, refused_line};
+
+// --json: the document's list of files.
+json shown_files = json::array();
+
+json file_object(const char* kind, size_t size) {
+  json object;
+  put_name(object, "file", found_file.path);
+  object["kind"] = kind;
+  object["size"] = size;
+  return object;
+}
+
+void mode_json(const uint8_t* image) {
+  json object = file_object("mode", mode_size);
+  object.update(mode_object(image));
+  shown_files.push_back(object);
+}
+
+void template_json(const uint8_t* bytes, int flags) {
+  json object = flags == flag_count ? file_object("template", template_size)
+                                    : file_object("legacy template", legacy_template_size);
+  object.update(template_object(bytes, flags));
+  shown_files.push_back(object);
+}
+
+void refused_json(const std::string& name, const std::string& reason) {
+  json object;
+  put_name(object, "file", name);
+  object["reason"] = reason;
+  shown_files.push_back(object);
+}
+
+const show_format json_format = {mode_json, template_json, refused_json};
+
+// --csv: the table, its header row first, each value byte as its glyph in
+// UTF-8 as --show prints it; the files it leaves out are named beside it
+// (the plain stream is on standard error).
+std::string table;
+
+void mode_row(const uint8_t* image) {
+  std::string title = shown_title(image);
+  csv_record row{found_file.path, title.substr(1, title.size() - 2)};
+  for (int w = 0; w < window_count; ++w) row.push_back(glyphs_in_utf8(shown_value(w, image)));
+  table += csv_line(row);
+}
+
+void template_row(const uint8_t*, int) { print_at_cursor("Not in the table: %s, a template.\n", found_file.path); }
+
+void refused_row(const std::string& name, const std::string& reason) {
+  print_at_cursor("Not in the table: %s, %s.\n", name.c_str(), reason.c_str());
+}
+
+const show_format csv_format = {mode_row, template_row, refused_row};
+
+void show_found_file(const show_format& format) {
+  uint32_t size = found_file.size;
+  if (size != mode_size && size != template_size && size != legacy_template_size) {
+    format.refused(found_file.path,
+                   std::to_string(size) + " bytes, neither a mode file (518) nor a template (618, legacy 568)");
+    return;
+  }
+  file_bytes bytes;
+  if (!read_found_file(bytes)) {
+    format.refused(found_file.path, "it cannot be read");
+    return;
+  }
+  if (size == mode_size)
+    format.mode(bytes.data);
+  else
+    format.templ(bytes.data, size == template_size ? flag_count : legacy_flag_count);
+}
+
+}  // namespace
+
+void run_show(int count, char** names, shown_as as) {
+  const show_format& format = as == shown_as::json ? json_format : as == shown_as::csv ? csv_format : lines_format;
+  if (count == 0) refuse_command("--show needs the mode files or templates to show: korvalen --show FILE...");
+  shown_files = json::array();
+  table.clear();
+  if (as == shown_as::csv) {
+    csv_record header{"File", "Title"};
+    for (int w = 0; w < window_count; ++w) header.push_back(bare_window_name(w));
+    table = csv_line(header);
+  }
+  for (int i = 0; i < count; ++i) {
+    bool pattern = std::strpbrk(names[i], "?*") != nullptr;
+    bool found = pattern ? find_first_file(names[i]) : find_named_file(names[i]);
+    if (!found) format.refused(names[i], why_not_found(names[i]));
+    for (; found; found = pattern && find_next_file()) show_found_file(format);
+  }
+  if (as == shown_as::json) print_document({{"files", shown_files}});
+  if (as == shown_as::csv) write_standard_output(standard_stream_is_terminal(1) ? terminal_safe(table) : table);
+  end_program_unless_output_lost(0);
+}

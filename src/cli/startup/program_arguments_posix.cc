@@ -1,0 +1,3 @@
+#include "cli/startup/program_arguments.h"
+
+char** program_arguments(int, char** argv) { return argv; }

@@ -1,3 +1,0 @@
-#include "core/name_ends.h"
-
-bool system_drops_name_end(const char*) { return false; }
