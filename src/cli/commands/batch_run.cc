@@ -21,7 +21,7 @@ namespace {
 void show_and_go_on(const clone_outcome& outcome) {
   if (outcome.result == clone_result::withheld)
     print_withheld_clone(outcome);
-  else if (dry_run_as_json)
+  else if (program.as_json)
     add_dry_run_file(outcome, nullptr);
   else
     print_clone_outcome(outcome);
@@ -57,13 +57,13 @@ void run_batch(clone_writes writes) {
   for (int j = 0; j < program.target_count; ++j) {
     if (writes == clone_writes::made && ending_signal_arrived()) end_stopped_run(j);
     end_run_if_signalled();
-    if (dry_run_as_json)
+    if (program.as_json)
       add_dry_run_entry(program.targets[j]);
     else
       print_at_cursor("\nFilename = %s\n", program.targets[j]);
     if (!clone_into_pattern(program.targets[j], show_and_go_on, writes)) end_stopped_run(j + 1);
   }
-  if (dry_run_as_json) print_dry_run_document();
+  if (program.as_json) print_dry_run_document();
   // A dry run's lines are all it does.
   if (program.dry_run) end_program_unless_output_lost(0);
   end_program(0);

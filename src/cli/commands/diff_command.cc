@@ -9,7 +9,7 @@
 #include "cli/commands/image_changes.h"
 #include "cli/commands/inspected_file.h"
 #include "cli/documents/json_document.h"
-#include "cli/startup/long_commands.h"
+#include "cli/startup/command_table.h"
 #include "core/search/directory_search.h"
 #include "core/state/program_state.h"
 #include "ui/console/console.h"
@@ -19,10 +19,8 @@ namespace {
 
 constexpr int same = 0, different = 1, trouble = 2;
 
-bool diff_as_json = false;
-
 [[noreturn]] void cannot_compare(const std::string& name, const std::string& reason) {
-  if (diff_as_json) {
+  if (program.as_json) {
     json document;
     put_name(document, "file", name);
     document["reason"] = reason;
@@ -61,13 +59,14 @@ std::string read_mode(const char* name, file_bytes& bytes) {
 
 }  // namespace
 
-void run_diff(int count, char** names, bool as_json) {
-  diff_as_json = as_json;
+void run_diff(command_line& line) {
+  size_t count = line.words.size() - 1;
+  char** names = line.words.data() + 1;
   if (count != 2) refuse_command("--diff compares two mode files: korvalen --diff A B");
   file_bytes a, b;
   std::string a_name = read_mode(names[0], a);
   std::string b_name = read_mode(names[1], b);
-  if (!as_json) end_program_unless_output_lost(print_image_changes(a.data, b.data, "") ? different : same);
+  if (!program.as_json) end_program_unless_output_lost(print_image_changes(a.data, b.data, "") ? different : same);
   std::vector<image_change> changes = image_changes(a.data, b.data);
   json document;
   put_name(document, "a", a_name);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/startup/command_refusal.h"
+#include "cli/startup/command_table.h"
 #include "cli/documents/help_screen.h"
 #include "cli/documents/history_document.h"
 #include "cli/commands/shell_quoting.h"
@@ -120,8 +121,8 @@ std::string undo_state(const journal_listing& listing, const journal_entry& e) {
   return text;
 }
 
-[[noreturn]] void run_history() {
-  if (history_as_json) {
+[[noreturn]] void history() {
+  if (program.as_json) {
     journal_listing listing = all_heads();
     std::vector<journal_entry> whole;
     for (const journal_entry& e : listing.entries)
@@ -203,7 +204,7 @@ void show_undo_head() {
   print_at_cursor("\n");
 }
 
-[[noreturn]] void run_undo(const char* number_text) {
+[[noreturn]] void undo(const char* number_text) {
   uint32_t wanted = 0;
   if (number_text) {
     size_t n = std::strlen(number_text);
@@ -252,7 +253,30 @@ void show_undo_head() {
                 : "No run is recorded in the journal.");
 }
 
+// The argument right after --undo when it is no option, its number; every
+// other argument but the command and the modifiers it takes is refused.
+const char* journal_operand(const command_line& line, bool takes_number) {
+  const command_row& command = *line.names[line.at];
+  const char* number = nullptr;
+  for (int i = 1; i < line.count; ++i) {
+    if (i == line.at || (line.modifier[i] & command.modifiers)) continue;
+    if (takes_number && i == line.at + 1 && std::strncmp(line.args[i], "--", 2) != 0) {
+      number = line.args[i];
+      continue;
+    }
+    refuse(std::string(line.args[i]) + ": not an option of " + command.name + ".");
+  }
+  return number;
+}
+
 }  // namespace
+
+void run_history(command_line& line) {
+  journal_operand(line, false);
+  history();
+}
+
+void run_undo(command_line& line) { undo(journal_operand(line, true)); }
 
 std::string shown_command(const std::vector<std::string>& command) {
   std::string text = command.empty() ? "korvalen" : short_program_name(command[0].c_str());
@@ -261,23 +285,4 @@ std::string shown_command(const std::vector<std::string>& command) {
     text += shell_quoted(command[k]);
   }
   return text;
-}
-
-void run_journal_command(int argc, char** argv) {
-  int command = 0;
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--history") == 0 || std::strcmp(argv[i], "--undo") == 0) command = i;
-  if (command == 0) return;
-  const char* number = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (i == command || std::strcmp(argv[i], "--dry-run") == 0 || std::strcmp(argv[i], "--no-undo") == 0) continue;
-    if (std::strcmp(argv[command], "--history") == 0 && std::strcmp(argv[i], "--json") == 0) continue;
-    if (i == command + 1 && std::strcmp(argv[command], "--undo") == 0 && std::strncmp(argv[i], "--", 2) != 0) {
-      number = argv[i];
-      continue;
-    }
-    refuse(std::string(argv[i]) + ": not an option of " + argv[command] + ".");
-  }
-  if (std::strcmp(argv[command], "--history") == 0) run_history();
-  run_undo(number);
 }

@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-// Runs --history or --undo when an argument names one, and ends the
-// program; returns for every other command line.
-void run_journal_command(int argc, char** argv);
+// run_history and run_undo (command_table.h) are their handlers.
 
 // The command line as the history shows it: the program's short name and
 // each argument, quoted for the platform's shell where it needs to be.

@@ -7,6 +7,7 @@
 
 #include "cli/commands/batch_run.h"
 #include "cli/startup/command_refusal.h"
+#include "cli/startup/command_table.h"
 #include "ui/ending/ending_signals.h"
 #include "cli/commands/file_setting.h"
 #include "cli/commands/inspected_file.h"
@@ -14,6 +15,7 @@
 #include "cli/commands/set_writes.h"
 #include "core/locks/directory_locks.h"
 #include "core/search/directory_search.h"
+#include "core/state/program_state.h"
 #include "ui/console/console.h"
 #include "ui/console/plain_stream.h"
 #include "ui/ending/program_exit.h"
@@ -53,25 +55,25 @@ void end_if_signalled() {
 
 }  // namespace
 
-void set_files(const std::vector<file_settings>& files, const edit_options& options) {
+void set_files(const std::vector<file_settings>& files) {
   enter_command_line_phase();
   forget_dry_images();
   json document;
-  document["dry_run"] = options.dry_run;
+  document["dry_run"] = program.dry_run;
   document["files"] = json::array();
   bool all_set = true;
   auto tell = [&](const file_set& set) {
     all_set = all_set && (set.result == set_result::changed || set.result == set_result::unchanged);
-    if (options.json) {
+    if (program.as_json) {
       document["files"].push_back(file_set_object(set));
       return;
     }
-    print_file_set(set, options.dry_run);
+    print_file_set(set, program.dry_run);
     present_console();
   };
   begin_set_writes(tell);
   // Another run writing in the same directories goes first, or after.
-  if (!options.dry_run) {
+  if (!program.dry_run) {
     std::vector<std::string> paths;
     for (const file_settings& entry : files) paths.push_back(entry.name);
     bool stopped;
@@ -86,22 +88,23 @@ void set_files(const std::vector<file_settings>& files, const edit_options& opti
     if (!found) add_set_outcome({entry.name, "", set_result::skipped, why_not_found(name), false, {}}, set_write{});
     for (; found; found = pattern && find_next_file()) {
       set_write write;
-      file_set set = set_found_file(entry.settings, options.dry_run, write);
+      file_set set = set_found_file(entry.settings, program.dry_run, write);
       add_set_outcome(std::move(set), write);
       end_if_signalled();
     }
   }
   write_set_block();
-  if (options.json) print_document(document);
+  if (program.as_json) print_document(document);
   // A dry run's lines are all it does.
-  if (options.dry_run) end_program_unless_output_lost(all_set ? 0 : 1);
+  if (program.dry_run) end_program_unless_output_lost(all_set ? 0 : 1);
   end_program(all_set ? 0 : 1);
 }
 
-void run_set(const std::vector<std::string>& args, const edit_options& options) {
+void run_set(command_line& line) {
+  std::vector<std::string> args(line.words.begin(), line.words.end());
   if (args[0] == "--set-from") {
     if (args.size() != 2) refuse_command("--set-from reads one table: korvalen --set-from TABLE.csv (- reads it from standard input)");
-    set_files(read_set_table(args[1]), options);
+    set_files(read_set_table(args[1]));
   }
   std::vector<window_setting> settings;
   std::vector<std::string> names;
@@ -120,5 +123,5 @@ void run_set(const std::vector<std::string>& args, const edit_options& options) 
   if (names.empty()) refuse_command("--set needs the files to set: korvalen --set WINDOW=VALUE FILE...");
   std::vector<file_settings> files;
   for (const std::string& name : names) files.push_back({name, settings});
-  set_files(files, options);
+  set_files(files);
 }

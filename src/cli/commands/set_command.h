@@ -12,14 +12,9 @@
 
 #include "cli/commands/window_setting.h"
 
-struct edit_options {
-  bool dry_run = false;
-  bool json = false;
-};
-
-// args: the arguments after the program's name, --dry-run and --json taken
-// out, the first of them --set or --set-from.
-[[noreturn]] void run_set(const std::vector<std::string>& args, const edit_options& options);
+// run_set (command_table.h) reads the words of the command line, the first
+// of them --set or --set-from; --dry-run and --json come from the program
+// record.
 
 // One file to set: a name or pattern and the settings for it (a table's
 // row names one file).
@@ -29,7 +24,7 @@ struct file_settings {
 };
 
 // Sets each entry's files in turn and ends the run with the status.
-[[noreturn]] void set_files(const std::vector<file_settings>& files, const edit_options& options);
+[[noreturn]] void set_files(const std::vector<file_settings>& files);
 
 // Reads the table of --set-from into what it sets; ends the run with
 // status 2, naming row and column, on the first cell it refuses.

@@ -9,7 +9,7 @@
 #include "cli/documents/csv_text.h"
 #include "cli/commands/inspected_file.h"
 #include "cli/documents/json_document.h"
-#include "cli/startup/long_commands.h"
+#include "cli/startup/command_table.h"
 #include "cli/documents/shown_text.h"
 #include "cli/commands/shown_values.h"
 #include "cli/commands/window_lookup.h"
@@ -127,12 +127,14 @@ void show_found_file(const show_format& format) {
 
 }  // namespace
 
-void run_show(int count, char** names, shown_as as) {
-  const show_format& format = as == shown_as::json ? json_format : as == shown_as::csv ? csv_format : lines_format;
+void run_show(command_line& line) {
+  int count = static_cast<int>(line.words.size()) - 1;
+  char** names = line.words.data() + 1;
+  const show_format& format = program.as_json ? json_format : program.as_csv ? csv_format : lines_format;
   if (count == 0) refuse_command("--show needs the mode files or templates to show: korvalen --show FILE...");
   shown_files = json::array();
   table.clear();
-  if (as == shown_as::csv) {
+  if (program.as_csv) {
     csv_record header{"File", "Title"};
     for (int w = 0; w < window_count; ++w) header.push_back(bare_window_name(w));
     table = csv_line(header);
@@ -143,7 +145,7 @@ void run_show(int count, char** names, shown_as as) {
     if (!found) format.refused(names[i], why_not_found(names[i]));
     for (; found; found = pattern && find_next_file()) show_found_file(format);
   }
-  if (as == shown_as::json) print_document({{"files", shown_files}});
-  if (as == shown_as::csv) write_standard_output(standard_stream_is_terminal(1) ? terminal_safe(table) : table);
+  if (program.as_json) print_document({{"files", shown_files}});
+  if (program.as_csv) write_standard_output(standard_stream_is_terminal(1) ? terminal_safe(table) : table);
   end_program_unless_output_lost(0);
 }

@@ -37,7 +37,7 @@ void print_withheld_clone(const clone_outcome& outcome) {
     if (!first_time) before = held->second;
     std::memcpy(held->second.data(), outcome.new_image, mode_size);
   }
-  if (dry_run_as_json)
+  if (program.as_json)
     add_dry_run_file(outcome, before.data());
   else
     print_changes(before.data(), outcome);

@@ -6,18 +6,11 @@
 #include "core/state/program_state.h"
 #include "ui/screens/clone_lines.h"
 
-bool dry_run_as_json = false;
-
 namespace {
 
 json entries = json::array();
 
 }  // namespace
-
-void begin_dry_run_document(bool as_json) {
-  dry_run_as_json = as_json;
-  entries = json::array();
-}
 
 void add_dry_run_entry(const char* entry) {
   json object;

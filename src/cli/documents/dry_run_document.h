@@ -8,13 +8,6 @@
 
 #include "core/engine/clone_engine.h"
 
-// Set by the command line (--dry-run with --json) before start-up; false
-// for every other run.
-extern bool dry_run_as_json;
-
-// Sets dry_run_as_json and starts the document with no entries.
-void begin_dry_run_document(bool as_json);
-
 // A target entry, whose files follow.
 void add_dry_run_entry(const char* entry);
 

@@ -11,6 +11,11 @@ std::string short_program_name(const char* argv0);
 // The help text as plain lines on standard output, no key awaited.
 void print_help_text(const char* argv0);
 
+// What --help prints after the usage text: the long options one a line,
+// the forms of the command line as the manual's synopsis has them, and
+// where the undo journal is (long_options_help.cc).
+void print_long_options();
+
 // The full-screen form where both ends are terminals, else the plain form.
 void show_help_screen(const char* argv0);
 

@@ -7,8 +7,6 @@
 #include "cli/documents/json_document.h"
 #include "core/journal/journal_store.h"
 
-bool history_as_json = false;
-
 void print_history_document(const std::vector<journal_entry>& entries) {
   json runs = json::array();
   for (const journal_entry& e : entries) {

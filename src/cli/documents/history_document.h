@@ -8,9 +8,5 @@
 
 #include "core/journal/journal_format.h"
 
-// Set by the command line (--history with --json) before the journal's
-// commands run.
-extern bool history_as_json;
-
 // The document, on standard output.
 void print_history_document(const std::vector<journal_entry>& entries);

@@ -1,8 +1,8 @@
 // The long options' part of --help: a line per option, then every form of
 // the command line, word for word the manual's synopsis, then the journal's
 // place in this platform's words.
+#include "cli/documents/help_screen.h"
 #include "cli/documents/journal_help.h"
-#include "cli/startup/long_commands.h"
 #include "ui/console/console.h"
 
 namespace {

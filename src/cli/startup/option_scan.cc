@@ -8,7 +8,7 @@
 #include "cli/commands/batch_run.h"
 #include "cli/documents/help_screen.h"
 #include "cli/commands/inspected_file.h"
-#include "cli/startup/long_commands.h"
+#include "cli/startup/command_table.h"
 #include "cli/startup/startup_stages.h"
 #include "core/state/ascii_case.h"
 #include "core/search/directory_search.h"
@@ -108,30 +108,28 @@ bool complete_name(char (&slot)[name_slot], const char* arg, const char* extensi
   return true;
 }
 
-bool names_argument(int argc, char** argv, const char* word) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], word) == 0) return true;
-  return false;
+void run_help(command_line& line) {
+  print_help_text(line.args[0]);
+  print_long_options();
+  end_program_unless_output_lost(0);
 }
 
-void scan_arguments(int argc, char** argv) {
+void run_version(command_line&) {
+  print_at_cursor("Korvalen %s\n", program_version);
+  end_program_unless_output_lost(0);
+}
+
+void scan_arguments(command_line& line) {
+  int argc = line.count;
+  char** argv = line.args;
   for (int i = 1; i < argc; ++i) {
     end_run_if_signalled();
     const char* arg = argv[i];
-    if (std::strcmp(arg, "--help") == 0) {
-      print_help_text(argv[0]);
-      print_long_options();
-      end_program_unless_output_lost(0);
-    }
-    if (std::strcmp(arg, "--json") == 0) continue;  // the dry run's document
-    if (std::strcmp(arg, "--dry-run") == 0) {
-      program.menu_enabled = 0;
-      continue;
-    }
-    if (std::strcmp(arg, "--no-undo") == 0) continue;
-    if (std::strcmp(arg, "--version") == 0) {
-      print_at_cursor("Korvalen %s\n", program_version);
-      end_program_unless_output_lost(0);
+    if (line.modifier[i] == dry_run_modifier) program.menu_enabled = 0;
+    if (line.modifier[i]) continue;
+    if (line.names[i] && line.names[i]->phase == command_phase::in_scan) {
+      line.at = i;
+      line.names[i]->run(line);
     }
     switch (option_letter(arg)) {
       case 'h':

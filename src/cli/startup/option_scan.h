@@ -2,17 +2,15 @@
 // record, and the completion of a name with its extension.
 #pragma once
 
+#include "cli/startup/command_table.h"
 #include "core/state/program_state.h"
 
-// True when any argument is exactly word: --dry-run (set as dry_run before
-// the scan: nothing is then written, created or upgraded on disk, and the
-// batch run withholds its writes) and --no-undo count wherever they stand.
-bool names_argument(int argc, char** argv, const char* word);
-
 // Fills template_name, source_name, the target list and menu_enabled from
-// the arguments, left to right; ends the program for -h, --help, --version
-// and every bad -t or -s.
-void scan_arguments(int argc, char** argv);
+// the arguments, left to right, the modifiers passed over (--dry-run turns
+// the menu off as -d does); runs the commands met in the scan (--help,
+// --version) where they stand, and ends the program for -h and every bad -t
+// or -s.
+void scan_arguments(command_line& line);
 
 // Copies arg into slot and appends extension where arg does not contain it;
 // false, and slot unchanged, when the completed name does not fit.

@@ -1,8 +1,8 @@
-#include "cli/startup/run_directory.h"
-
+// --directory: each DIR entered as the command line is read.
 #include <cstring>
 #include <string>
 
+#include "cli/startup/command_table.h"
 #include "core/files/working_directory.h"
 #include "ui/console/console.h"
 #include "ui/console/plain_stream.h"
@@ -21,23 +21,16 @@ constexpr size_t option_length = sizeof option - 1;
 
 }  // namespace
 
-int enter_run_directory(int argc, char** argv) {
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const char* dir = nullptr;
-    if (std::strcmp(argv[i], option) == 0) {
-      if (i + 1 >= argc) refuse("korvalen: %s takes a directory: korvalen %s DIR ...\n", option, option);
-      dir = argv[++i];
-    } else if (std::strncmp(argv[i], option, option_length) == 0 && argv[i][option_length] == '=') {
-      dir = argv[i] + option_length + 1;
-    } else {
-      argv[kept++] = argv[i];
-      continue;
-    }
-    std::string reason;
-    if (dir[0] == '\0') refuse("korvalen: %s takes a directory: %s=DIR\n", option, option);
-    if (!enter_directory(dir, reason)) refuse("korvalen: cannot work in %s: %s.\n", dir, reason.c_str());
+void enter_run_directory(command_line& line) {
+  const char* arg = line.args[line.at];
+  const char* dir = nullptr;
+  if (arg[option_length] == '=') {
+    dir = arg + option_length + 1;
+  } else {
+    dir = line.args[++line.at];
+    if (!dir) refuse("korvalen: %s takes a directory: korvalen %s DIR ...\n", option, option);
   }
-  argv[kept] = nullptr;
-  return kept;
+  std::string reason;
+  if (dir[0] == '\0') refuse("korvalen: %s takes a directory: %s=DIR\n", option, option);
+  if (!enter_directory(dir, reason)) refuse("korvalen: cannot work in %s: %s.\n", dir, reason.c_str());
 }

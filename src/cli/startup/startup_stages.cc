@@ -3,11 +3,14 @@
 #include <string>
 
 #include "cli/commands/batch_run.h"
+#include "cli/startup/command_table.h"
+#include "cli/startup/option_scan.h"
 #include "core/search/directory_listing.h"
 #include "core/search/directory_search.h"
 #include "core/journal/journal.h"
 #include "core/formats/mode_files.h"
 #include "core/state/program_state.h"
+#include "core/state/slot_text.h"
 #include "ui/screens/configuration_menu.h"
 #include "ui/console/console.h"
 #include "ui/console/console_platform.h"
@@ -113,4 +116,19 @@ void run_menu_or_batch() {
     run_configuration_menu();
   }
   run_batch(program.dry_run ? clone_writes::withheld : clone_writes::made);
+}
+
+void run_start_up(command_line& line) {
+  journal_note_origin(journal_origin::template_upgrade);
+  program.menu_enabled = 1;
+  program.target_count = 0;
+  copy_to_slot(program.template_name, "korvalen.mct");
+  copy_to_slot(program.source_name, "mode1.mod");
+
+  scan_arguments(line);
+  if (program.target_count == 0) copy_to_slot(program.targets[0], "NONE");
+
+  load_template_stage();
+  load_source_stage();
+  run_menu_or_batch();
 }

@@ -1,6 +1,7 @@
-// The stages of start-up after the option scan, in the order run_korvalen
-// takes them: the template stage, the source stage and the hand-over to the
-// menu or the batch run. Each failing stage prints its one message and ends
+// The stages of start-up after the option scan, in the order run_start_up
+// takes them (the handler of the batch run and menu, command_table.h): the
+// template stage, the source stage and the hand-over to the menu or the
+// batch run. Each failing stage prints its one message and ends
 // the program with status 0.
 #pragma once
 

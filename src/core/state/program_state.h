@@ -1,7 +1,7 @@
 // The one program-wide record: names, target list, how the run goes on (the
-// menu or the batch run, a dry run), the source mode image, the clone mask
-// and the window flags. Zeroed at start; every operation of the program
-// reads and writes it directly.
+// menu or the batch run, the modifiers of the command line), the source
+// mode image, the clone mask and the window flags. Zeroed at start; every
+// operation of the program reads and writes it directly.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,9 @@ struct program_state {
   int16_t target_count;
   int16_t menu_enabled;
   bool dry_run;                      // --dry-run: nothing written, created or upgraded
+  bool no_undo;                      // --no-undo: no journal entry
+  bool as_json;                      // --json: the command's output as one JSON document
+  bool as_csv;                       // --csv: --show's output as a table
   bool menu_asked_for_new_template;  // "y" at a batch run's create prompt turned the menu on
   uint8_t source_image[mode_size];
   uint8_t clone_mask[mode_size];
