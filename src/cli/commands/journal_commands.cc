@@ -13,7 +13,7 @@
 #include "cli/startup/command_table.h"
 #include "cli/documents/help_screen.h"
 #include "cli/documents/history_document.h"
-#include "cli/commands/shell_quoting.h"
+#include "cli/startup/shell_platform.h"
 #include "cli/documents/shown_text.h"
 #include "core/state/program_state.h"
 #include "core/journal/journal.h"

@@ -2,7 +2,7 @@
 // the command line, word for word the manual's synopsis, then the journal's
 // place in this platform's words.
 #include "cli/documents/help_screen.h"
-#include "cli/documents/journal_help.h"
+#include "cli/startup/shell_platform.h"
 #include "ui/console/console.h"
 
 namespace {

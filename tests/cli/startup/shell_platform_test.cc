@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/commands/journal_commands.h"
-#include "cli/commands/shell_quoting.h"
+#include "cli/startup/shell_platform.h"
 #include "test_support.h"
 
 namespace {

@@ -1,6 +1,8 @@
 #include <cstring>
 
-#include "cli/commands/shell_quoting.h"
+#include "cli/startup/shell_platform.h"
+
+char** program_arguments(int, char** argv) { return argv; }
 
 namespace {
 
@@ -17,4 +19,13 @@ std::string shell_quoted(const std::string& arg) {
   std::string text = "'";
   for (char c : arg) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return text + "'";
+}
+
+const char* const* journal_help_lines() {
+  static const char* const lines[] = {
+      "The undo journal: $XDG_STATE_HOME/korvalen (~/.local/state/korvalen), 20 runs",
+      "and 64 MB at most; rm -r empties it.",
+      nullptr,
+  };
+  return lines;
 }

@@ -1,3 +1,0 @@
-#include "cli/startup/program_arguments.h"
-
-char** program_arguments(int, char** argv) { return argv; }
