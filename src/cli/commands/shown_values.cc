@@ -6,6 +6,7 @@
 #include "core/state/program_state.h"
 #include "core/formats/template_windows.h"
 #include "ui/console/console.h"
+#include "core/values/value_texts.h"
 #include "ui/screens/window_values.h"
 
 std::string shown_value(int window, const uint8_t* image) {

@@ -9,7 +9,7 @@
 #include "core/state/program_state.h"
 #include "core/formats/template_windows.h"
 #include "core/values/digit_fields.h"
-#include "ui/screens/window_values.h"
+#include "core/values/value_texts.h"
 
 namespace {
 
