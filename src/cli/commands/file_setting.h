@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/commands/image_changes.h"
-#include "cli/commands/window_setting.h"
+#include "core/values/window_setting.h"
 
 enum class set_result { changed, unchanged, skipped, failed };
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands/window_setting.h"
+#include "core/values/window_setting.h"
 
 struct edit_options {
   bool dry_run = false;

@@ -18,7 +18,7 @@
 #include "cli/commands/set_command.h"
 #include "cli/documents/shown_text.h"
 #include "cli/commands/shown_values.h"
-#include "cli/commands/value_reading.h"
+#include "core/values/value_reading.h"
 #include "core/values/window_lookup.h"
 #include "core/state/ascii_case.h"
 #include "core/search/directory_listing.h"

@@ -1,4 +1,4 @@
-#include "cli/commands/value_reading.h"
+#include "core/values/value_reading.h"
 
 #include <array>
 #include <cstdio>

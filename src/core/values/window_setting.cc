@@ -1,4 +1,4 @@
-#include "cli/commands/window_setting.h"
+#include "core/values/window_setting.h"
 
 #include "core/values/window_lookup.h"
 #include "core/state/ascii_case.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/commands/value_reading.h"
+#include "core/values/value_reading.h"
 
 struct window_setting {
   int window = -1;
