@@ -18,6 +18,13 @@ struct window_setting {
   image_bytes bytes;          // what a mode value puts in
 };
 
+// One file to set: a name or pattern and the settings for it (a table's
+// row names one file).
+struct file_settings {
+  std::string name;
+  std::vector<window_setting> settings;
+};
+
 // Reads "WINDOW=VALUE"; false, with the refusal in words, when the window
 // or the value is not one a setting takes.
 bool read_setting(std::string_view text, window_setting& setting, std::string& why);

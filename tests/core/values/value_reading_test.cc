@@ -82,7 +82,9 @@ TEST(ValueReading, SettingsNameTheirWindowAndRefuseInWords) {
     std::string why;
     bool taken = read_setting(c.setting, setting, why);
     EXPECT_EQ(taken, c.refusal == nullptr) << why;
-    if (taken) EXPECT_EQ(setting.window, c.window);
+    if (taken) {
+      EXPECT_EQ(setting.window, c.window);
+    }
     if (c.refusal) {
       std::string expected = c.refusal;
       if (c.window >= 0) expected += in_template;
