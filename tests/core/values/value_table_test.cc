@@ -140,9 +140,9 @@ TEST(ValueTable, AFileShowsItsKindsTexts) {
 
 TEST(ImageChanges, WindowsTitleAndOffsetsOutsideEveryWindow) {
   std::vector<uint8_t> before = mode("Old", 1, "121x50"), after = before;
-  after[190] = 0;                       // Sound: On -> Off
-  after[368] ^= 1;                      // OBI 1's byte beside its digits: the text stays, the bytes tell
-  after[mode_title_offset] = 'N';       // the title
+  after[190] = 0;                  // Sound: On -> Off
+  after[368] ^= 1;                 // OBI 1's byte beside its digits: the text stays, the bytes tell
+  after[mode_title_offset] = 'N';  // the title
   std::vector<int> outside;
   for (int k = 0; k < mode_size && outside.size() < 2; ++k) {
     bool in_title = k >= mode_title_offset && k < mode_title_offset + mode_title_length;
