@@ -6,6 +6,7 @@
 
 #include "core/formats/template_windows.h"
 #include "core/state/ascii_case.h"
+#include "core/state/blank_trim.h"
 #include "core/state/program_state.h"
 #include "core/values/cp437.h"
 #include "core/values/shown_values.h"
@@ -20,14 +21,8 @@ bool refuse(std::string& refusal, std::string sentence) {
   return false;
 }
 
-std::string trimmed(const std::string& text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 bool is_word(const std::string& cell, const char* word) {
-  std::string text = trimmed(cell);
+  std::string text(without_blanks(cell));
   return text.size() == std::char_traits<char>::length(word) && same_text_ignoring_case(text.data(), word, text.size());
 }
 
@@ -66,7 +61,7 @@ struct shown_file {
   // The same as a spreadsheet writes it back: blanks around it gone, a
   // number's leading zeros too.
   bool shows_as_spreadsheets_write(const std::string& cell, int window) {
-    return !texts().empty() && editor_spelling(window, cell) == trimmed(texts()[static_cast<size_t>(window)]);
+    return !texts().empty() && editor_spelling(window, cell) == without_blanks(texts()[static_cast<size_t>(window)]);
   }
 };
 
@@ -89,7 +84,7 @@ bool read_header(const csv_record& header, const std::string& the_table, table_c
       columns.file_column = static_cast<int>(c);
       continue;
     }
-    if (is_word(header[c], "Title") || trimmed(header[c]).empty()) continue;
+    if (is_word(header[c], "Title") || without_blanks(header[c]).empty()) continue;
     int window = columns.windows[c] = find_window(header[c], why);
     if (window < 0) return refuse(refusal, where + ": " + why + ".");
     auto [earlier, first] = column_of_window.emplace(window, c);
@@ -162,7 +157,7 @@ bool read_value_table(const std::string& text, const std::string& table, const s
     shown_file shown{shown_now, entry.name, std::nullopt};
     for (size_t c = 0; c < record.size(); ++c) {
       int window = columns.windows[c];
-      if (window < 0 || trimmed(record[c]).empty()) continue;
+      if (window < 0 || without_blanks(record[c]).empty()) continue;
       // What the file shows now is its value, before any blank is trimmed.
       if (shown.shows(record[c], window)) continue;
       std::string cell = with_decimal_points(record[c], window, separator);
