@@ -10,18 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands/window_setting.h"
+#include "core/values/window_setting.h"
 
 // run_set (command_table.h) reads the words of the command line, the first
 // of them --set or --set-from; --dry-run and --json come from the program
 // record.
-
-// One file to set: a name or pattern and the settings for it (a table's
-// row names one file).
-struct file_settings {
-  std::string name;
-  std::vector<window_setting> settings;
-};
 
 // Sets each entry's files in turn and ends the run with the status.
 [[noreturn]] void set_files(const std::vector<file_settings>& files);
