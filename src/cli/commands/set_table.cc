@@ -23,6 +23,7 @@
 #include "core/state/ascii_case.h"
 #include "core/search/directory_listing.h"
 #include "core/search/directory_search.h"
+#include "core/formats/file_kind.h"
 #include "core/files/file_platform.h"
 #include "core/state/program_state.h"
 #include "core/formats/template_windows.h"
@@ -60,13 +61,12 @@ std::string read_table(const std::string& name, const std::string& shown) {
   if (name == "-") return read_standard_input(shown);
   if (!find_named_file(name.c_str())) refuse_command("Cannot read " + shown + ": " + why_not_found(name.c_str()) + ".");
   file_ref f = open_for_reading(found_file.path);
-  long length = f < 0 ? -1 : file_length(f);
-  if (length > largest_table) {
+  if (f >= 0 && file_length(f) > largest_table) {
     close_file(f);
     refuse_command("Cannot read " + shown + ": larger than 64 MB.");
   }
-  std::string text(length < 0 ? 0 : static_cast<size_t>(length), '\0');
-  bool whole = length >= 0 && read_at(f, 0, text.data(), text.size()) == text.size();
+  std::string text;
+  bool whole = f >= 0 && read_whole(f, text, largest_table);
   if (f >= 0) close_file(f);
   if (!whole) refuse_command("Cannot read " + shown + ": it cannot be read.");
   return text;
@@ -102,13 +102,12 @@ void read_shown_file(const std::string& name, shown_file& shown) {
   shown.read = true;
   file_bytes bytes;
   if (!find_named_file(name.c_str()) || !read_found_file(bytes)) return;
+  file_kind kind = kind_of_size(found_file.size);
   for (int w = 0; w < window_count; ++w) {
-    if (found_file.size == mode_size)
+    if (kind == file_kind::mode)
       shown.windows.push_back(glyphs_in_utf8(shown_value(w, bytes.data)));
-    else if (found_file.size == template_size || found_file.size == legacy_template_size)
-      shown.windows.push_back(
-          shown_template_window(bytes.data, found_file.size == template_size ? flag_count : legacy_flag_count, w)
-              .text);
+    else if (is_template_kind(kind))
+      shown.windows.push_back(shown_template_window(bytes.data, flag_words_of(kind), w).text);
   }
 }
 
