@@ -1,7 +1,7 @@
 #include "cli/documents/shown_text.h"
 
 #include "ui/console/console_platform.h"
-#include "ui/console/cp437.h"
+#include "core/values/cp437.h"
 #include "ui/console/name_text.h"
 
 std::string terminal_safe(const std::string& text) {
@@ -16,12 +16,6 @@ std::string terminal_safe(const std::string& text) {
       shown += glyph_text(byte, utf8);
     i += static_cast<size_t>(piece.length);
   }
-  return shown;
-}
-
-std::string glyphs_in_utf8(const std::string& text) {
-  std::string shown;
-  for (char c : text) shown += glyph_text(static_cast<uint8_t>(c), true);
   return shown;
 }
 

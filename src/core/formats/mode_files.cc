@@ -62,6 +62,14 @@ void read_template(file_ref f, file_kind kind) {
   decode_template(image);
 }
 
+bool read_template_file(const char* name, file_kind kind) {
+  file_ref f = open_for_update(name);
+  if (f < 0) return false;
+  read_template(f, kind);
+  close_file(f);
+  return true;
+}
+
 // The bytes that stand under path now, for the journal: false when a file
 // stands there that cannot be read (the save is then refused while the
 // journal keeps an undo: no write goes unrecorded).
@@ -136,21 +144,9 @@ int16_t template_flag(const uint8_t* image, int w) {
   return static_cast<int16_t>(static_cast<uint16_t>(image[mode_size + 2 * w] | image[mode_size + 2 * w + 1] << 8));
 }
 
-bool load_template(const char* name) {
-  file_ref f = open_for_update(name);
-  if (f < 0) return false;
-  read_template(f, file_kind::template_file);
-  close_file(f);
-  return true;
-}
+bool load_template(const char* name) { return read_template_file(name, file_kind::template_file); }
 
-bool read_legacy_template(const char* name) {
-  file_ref f = open_for_update(name);
-  if (f < 0) return false;
-  read_template(f, file_kind::legacy_template);
-  close_file(f);
-  return true;
-}
+bool read_legacy_template(const char* name) { return read_template_file(name, file_kind::legacy_template); }
 
 bool upgrade_legacy_template(const char* name) {
   return holding_directory_of(name, [&] {

@@ -1,4 +1,4 @@
-#include "ui/console/cp437.h"
+#include "core/values/cp437.h"
 
 namespace {
 
@@ -91,6 +91,12 @@ std::string utf8_of(char32_t g) {
 std::string glyph_text(uint8_t code, bool utf8) {
   if (code >= 32 && code <= 126) return std::string(1, static_cast<char>(code));
   return utf8 ? utf8_of(glyphs[code]) : std::string("?");
+}
+
+std::string glyphs_in_utf8(const std::string& text) {
+  std::string shown;
+  for (char c : text) shown += glyph_text(static_cast<uint8_t>(c), true);
+  return shown;
 }
 
 std::string plain_stream_text(uint8_t code, bool utf8) {
