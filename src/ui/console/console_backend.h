@@ -2,6 +2,12 @@
 // shows the model's cells, delivers keys, rings the bell and waits. The
 // plain streams, the full screens (a terminal's, a Windows console's) and
 // the headless back end implement it.
+//
+// Display and keys stay one interface: each back end's two sides share
+// their state (the terminal's key loop draws the screen again on a resize,
+// the Windows key read hands the size events to the display, the headless
+// back end's script and screen belong to one test), so a split would add a
+// second object to each and the links between them, and take no code out.
 #pragma once
 
 #include <cstddef>
@@ -57,6 +63,11 @@ struct console_backend {
 // Puts a back end in place (nullptr: the plain stream). The console does not
 // own it. The model keeps its cells.
 void use_console_backend(console_backend* backend);
+
+// The console model put back to its start, for a back end's tests: blank
+// screen in attribute 7, normal attribute 7, video mode 3, the whole screen
+// as the window, cursor at 1,1, no key held back, nothing kept for the end.
+void reset_console_model();
 
 // The model's cells, row by row (for back ends and tests).
 const console_cell* console_cells();
