@@ -1,0 +1,46 @@
+// The C API the page's JavaScript calls (web/korvalen_core.js wraps it).
+// Bytes and texts cross in one transfer buffer in the module's memory: the
+// page writes a file's bytes there before a call, and reads a call's bytes
+// back from there. The program state is the one record of core; the page
+// keeps every file's bytes itself and hands them in as it needs them, so
+// that every byte it writes is one that core's own operations made.
+#pragma once
+
+#include <cstdint>
+
+#include "web/page_export.h"
+
+// The transfer buffer, at least size bytes; its start may move when a
+// larger one is asked for.
+PAGE_EXPORT uint8_t* page_buffer(int size);
+
+// Sets the program state as at start, with the journal off (the page's own
+// undo stands in for it). Called once before any other.
+PAGE_EXPORT void page_start();
+
+// A file's kind by its size, as the program tells it.
+enum page_kind : int { page_mode = 0, page_template = 1, page_legacy_template = 2, page_other = -1 };
+PAGE_EXPORT int page_file_kind(int size);
+
+// The window's name as --show prints it; "" outside 0..32.
+PAGE_EXPORT const char* page_window_name(int window);
+
+// Reads the template of size bytes in the buffer into the clone mask and
+// the window flags as the program reads a file of that size (a legacy
+// template upgraded in memory); false, state unchanged, for other sizes.
+PAGE_EXPORT bool page_load_template(int size);
+// A template window's flag, and setting it CLONE (1) or NOCLONE (0) with
+// its mask bytes, as the editor's Left and Right keys do.
+PAGE_EXPORT int page_window_flag(int window);
+PAGE_EXPORT void page_set_window(int window, int flag);
+// Saves the template as the program saves one; its bytes are then in the
+// buffer. Their number (618), or 0 when the save failed.
+PAGE_EXPORT int page_template_bytes();
+
+// Takes the 518 bytes in the buffer as the source mode.
+PAGE_EXPORT void page_set_source();
+// Clones by the template into count mode images laid end to end in the
+// buffer, each replaced by what the clone leaves in that file; withheld:
+// merged as a dry run does, nothing written. The number of files cloned,
+// or -1 when they could not be put on the memory file system.
+PAGE_EXPORT int page_clone(int count, bool withheld);

@@ -1,0 +1,63 @@
+// The grid: one row per mode file (its name, its title, then each window's
+// value text as --show prints it), one column per template window headed by
+// its name; the cells that differ from the source marked. Rows are drawn
+// as one piece of HTML, as that is what keeps a thousand rows quick.
+const escapes = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" };
+export function escapeHtml(text) {
+  return text.replace(/[&<>"']/g, (c) => escapes[c]);
+}
+
+export function makeGrid(table, core) {
+  const shownOf = new WeakMap(); // a file's bytes -> what --show prints of them
+  function shown(bytes) {
+    let s = shownOf.get(bytes);
+    if (!s) {
+      s = core.shown(bytes);
+      shownOf.set(bytes, s);
+    }
+    return s;
+  }
+
+  function header() {
+    const cells = ['<th scope="col" class="file"><label><input type="checkbox" id="pick-all" checked> File</label></th>',
+      '<th scope="col" class="title">Title</th>'];
+    core.windowNames.forEach((name, w) => cells.push(`<th scope="col" data-w="${w}">${escapeHtml(name)}</th>`));
+    return `<tr>${cells.join("")}</tr>`;
+  }
+
+  function row(file, k, source, picked, changed) {
+    const s = shown(file.bytes);
+    const from = source ? shown(source.bytes) : null;
+    const isSource = file === source;
+    const name = escapeHtml(file.name);
+    const cells = [`<th scope="row" class="file"><label><input type="checkbox" class="pick" data-row="${k}"` +
+      `${picked ? " checked" : ""} aria-label="Clone into ${name}"> ${name}</label>` +
+      `${isSource ? ' <span class="tag">source</span>' : ""}${changed ? ' <span class="tag">changed</span>' : ""}</th>`,
+      `<td class="title">${escapeHtml(s.title)}</td>`];
+    s.values.forEach((value, w) => {
+      const differs = from && !isSource && from.values[w] !== value;
+      cells.push(`<td data-w="${w}" tabindex="-1"${differs ? ' class="differs"' : ""}>${escapeHtml(value)}</td>`);
+    });
+    return `<tr data-row="${k}"${isSource ? ' class="source"' : ""}>${cells.join("")}</tr>`;
+  }
+
+  return {
+    shown,
+    // Draws every row; picked(file) and changed(file) give the marks.
+    draw(files, source, picked, changed) {
+      table.tHead.innerHTML = files.length ? header() : "";
+      table.tBodies[0].innerHTML = files.map((f, k) => row(f, k, source, picked(f), changed(f))).join("");
+    },
+    // Draws one row again.
+    redraw(files, k, source, picked, changed) {
+      const old = table.tBodies[0].rows[k];
+      const focused = old.contains(document.activeElement) ? document.activeElement.dataset.w : null;
+      old.outerHTML = row(files[k], k, source, picked(files[k]), changed(files[k]));
+      if (focused !== null) cell(k, Number(focused))?.focus();
+    },
+  };
+
+  function cell(k, w) {
+    return table.tBodies[0].rows[k]?.querySelector(`td[data-w="${w}"]`);
+  }
+}

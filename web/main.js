@@ -1,0 +1,324 @@
+// The page: its controls wired to the model (model.js), the grid (grid.js)
+// and the files' ways in and out (storage.js), over the C++ core (core.js).
+import { makeCore, windowCount } from "./core.js";
+import { makeModel } from "./model.js";
+import { escapeHtml, makeGrid } from "./grid.js";
+import { download, readFolder, readGiven, saveInPlace, zipOf } from "./storage.js";
+
+const $ = (id) => document.getElementById(id);
+const core = makeCore(await globalThis.korvalenModule());
+const model = makeModel(core);
+const table = $("grid");
+const grid = makeGrid(table, core);
+const unpicked = new WeakSet();
+let folderOpened = false;
+
+function say(text) {
+  $("status").textContent = text;
+}
+const picked = (f) => !unpicked.has(f);
+const changed = (f) => model.changed(f);
+
+function drawAll() {
+  grid.draw(model.modes, model.source, picked, changed);
+  drawControls();
+}
+
+function drawControls() {
+  const modes = model.modes;
+  for (const id of ["source", "compare-a", "compare-b"]) {
+    const select = $(id);
+    const was = select.value;
+    select.innerHTML = modes.map((f, k) => `<option value="${k}">${escapeHtml(f.name)}</option>`).join("");
+    if (was !== "" && Number(was) < modes.length) select.value = was;
+  }
+  if (model.source) $("source").value = String(modes.indexOf(model.source));
+  if ($("compare-b").value === $("compare-a").value && modes.length > 1) $("compare-b").value = "1";
+  $("clone").disabled = modes.length < 2;
+  $("compare").disabled = modes.length < 2;
+  $("export-csv").disabled = $("export-json").disabled = model.files.length === 0;
+  drawHistory();
+  drawTemplate();
+  const others = model.files.filter((f) => f.reason || f.kind !== 0);
+  $("others").hidden = others.length === 0;
+  $("others-list").innerHTML = others
+    .map((f) => `<li>${escapeHtml(f.name)}: ${escapeHtml(f.reason || (f === model.template ? "the template" : "a template"))}</li>`)
+    .join("");
+}
+
+function drawHistory() {
+  $("undo").disabled = model.done.length === 0;
+  $("redo").disabled = model.undone.length === 0;
+  $("save").disabled = model.changedFiles().length === 0;
+}
+
+function drawTemplate() {
+  const flags = core.flags(model.template.bytes);
+  $("template-name").textContent = model.template.handMade ? "set by hand" : model.template.name;
+  const box = $("windows");
+  if (box.querySelectorAll("input").length !== windowCount) {
+    box.innerHTML = "<legend>Windows that clone</legend>" + core.windowNames
+      .map((name, w) => `<label><input type="checkbox" data-w="${w}"> ${escapeHtml(name)}</label>`).join("");
+  }
+  box.querySelectorAll("input").forEach((input) => {
+    input.checked = flags[Number(input.dataset.w)] === 1;
+  });
+}
+
+// After a change: the rows it touched drawn again, or all of them when
+// the source is among them.
+function changedFiles(change) {
+  if (!change) return;
+  const files = change.changes.map((c) => c.file);
+  if (files.includes(model.source) || files.length > 200) {
+    drawAll();
+    return;
+  }
+  for (const f of files) {
+    const k = model.modes.indexOf(f);
+    if (k >= 0) grid.redraw(model.modes, k, model.source, picked, changed);
+  }
+  drawControls();
+}
+
+async function open(list) {
+  const started = performance.now();
+  model.open(list);
+  drawAll();
+  const modes = model.modes.length, others = model.files.length - modes;
+  say(`${modes} mode files${others ? `, ${others} other files` : ""} open (${Math.round(performance.now() - started)} ms).`);
+}
+
+$("open-files").addEventListener("change", async (e) => {
+  await open(await readGiven(e.target.files));
+  e.target.value = "";
+});
+document.addEventListener("dragover", (e) => e.preventDefault());
+document.addEventListener("drop", async (e) => {
+  e.preventDefault();
+  await open(await readGiven(e.dataTransfer.files));
+});
+
+// A folder by its handle: from the picker, or (the tests) from anywhere.
+async function openFolder(dir) {
+  folderOpened = true;
+  await open(await readFolder(dir));
+}
+globalThis.korvalenOpenFolder = openFolder;
+if (globalThis.showDirectoryPicker) {
+  $("open-folder").hidden = false;
+  $("open-folder").addEventListener("click", async () => {
+    try {
+      await openFolder(await globalThis.showDirectoryPicker({ mode: "readwrite" }));
+    } catch (e) {
+      say(`No folder opened (${e.message}).`);
+    }
+  });
+}
+
+$("save").addEventListener("click", async () => {
+  const files = model.changedFiles();
+  const inPlace = files.filter((f) => f.handle);
+  const zipped = files.filter((f) => !f.handle);
+  const lines = [];
+  if (inPlace.length) {
+    const { written, refused } = await saveInPlace(inPlace);
+    for (const f of written) f.saved = f.bytes;
+    lines.push(`${written.length} files written in place.`);
+    for (const { file, why } of refused) lines.push(`${file.name} left alone: ${why}.`);
+  }
+  if (zipped.length) {
+    download("korvalen.zip", zipOf(zipped), "application/zip");
+    for (const f of zipped) f.saved = f.bytes;
+    lines.push(`${zipped.length} files saved into korvalen.zip.`);
+  }
+  say(lines.join(" "));
+  drawAll();
+});
+
+$("save-template").addEventListener("click", () => {
+  download(model.template.handMade ? "korvalen.mct" : model.template.name, model.template.bytes);
+  say(`The template saved as ${model.template.handMade ? "korvalen.mct" : model.template.name}.`);
+});
+
+function undo() {
+  const change = model.undo();
+  if (change) say(`Undone: ${change.label}.`);
+  changedFiles(change);
+}
+function redo() {
+  const change = model.redo();
+  if (change) say(`Redone: ${change.label}.`);
+  changedFiles(change);
+}
+$("undo").addEventListener("click", undo);
+$("redo").addEventListener("click", redo);
+document.addEventListener("keydown", (e) => {
+  if (!(e.ctrlKey || e.metaKey) || e.target.matches("input[type=text]")) return;
+  const key = e.key.toLowerCase();
+  if (key === "z" && !e.shiftKey) undo();
+  else if (key === "y" || (key === "z" && e.shiftKey)) redo();
+  else return;
+  e.preventDefault();
+});
+
+$("windows").addEventListener("change", (e) => {
+  const w = Number(e.target.dataset.w);
+  const change = model.setWindow(w, e.target.checked);
+  if (change) say(`${change.label}.`);
+  drawControls();
+});
+
+$("source").addEventListener("change", (e) => {
+  model.source = model.modes[Number(e.target.value)];
+  drawAll();
+});
+
+table.addEventListener("change", (e) => {
+  if (e.target.id === "pick-all") {
+    for (const f of model.modes) e.target.checked ? unpicked.delete(f) : unpicked.add(f);
+    table.querySelectorAll("input.pick").forEach((box) => (box.checked = e.target.checked));
+  } else if (e.target.classList.contains("pick")) {
+    const f = model.modes[Number(e.target.dataset.row)];
+    e.target.checked ? unpicked.delete(f) : unpicked.add(f);
+  }
+});
+
+// The clone: first what it would change, then, on Apply, the change.
+let cloneRows = null;
+$("clone").addEventListener("click", () => {
+  cloneRows = model.modes.filter(picked);
+  const preview = model.clonePreview(cloneRows);
+  const items = [];
+  for (const { file, bytes } of preview) {
+    const before = grid.shown(file.bytes), after = grid.shown(bytes);
+    after.values.forEach((value, w) => {
+      if (value !== before.values[w])
+        items.push(`<li>${escapeHtml(file.name)}: ${escapeHtml(core.windowNames[w])} ${escapeHtml(before.values[w])} → ${escapeHtml(value)}</li>`);
+    });
+  }
+  const changing = preview.filter(({ file, bytes }) => !bytesSame(file.bytes, bytes)).length;
+  $("preview-title").textContent = `The clone from ${model.source.name} would change ${changing} of ${preview.length} files`;
+  $("preview-list").innerHTML = items.join("") || "<li>No value shown changes.</li>";
+  $("preview").hidden = false;
+  $("apply").focus();
+});
+function bytesSame(a, b) {
+  return a.length === b.length && a.every((x, k) => x === b[k]);
+}
+$("apply").addEventListener("click", () => {
+  const started = performance.now();
+  const change = model.cloneInto(cloneRows);
+  const ms = Math.round(performance.now() - started);
+  $("preview").hidden = true;
+  say(change ? `Cloned into ${change.changes.length} files (${ms} ms).` : "The clone changed nothing.");
+  changedFiles(change);
+  $("clone").focus();
+});
+$("cancel").addEventListener("click", () => {
+  $("preview").hidden = true;
+  $("clone").focus();
+});
+
+$("compare").addEventListener("click", () => {
+  const a = model.modes[Number($("compare-a").value)], b = model.modes[Number($("compare-b").value)];
+  const lines = core.changes(a.bytes, b.bytes);
+  $("comparison-title").textContent = `${a.name} and ${b.name}`;
+  $("comparison-text").textContent = lines.length ? lines.join("\n") : "The same.";
+  $("comparison").hidden = false;
+});
+
+// The grid by keyboard: the arrows move between cells, Enter (or a double
+// click) edits one.
+table.addEventListener("keydown", (e) => {
+  const td = e.target.closest("td[data-w]");
+  if (!td || e.target.tagName === "INPUT") return;
+  const k = td.parentElement.sectionRowIndex, w = Number(td.dataset.w);
+  const moves = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], ArrowRight: [0, 1], Home: [0, -w], End: [0, windowCount - 1 - w] };
+  if (moves[e.key]) {
+    e.preventDefault();
+    focusCell(k + moves[e.key][0], w + moves[e.key][1]);
+  } else if (e.key === "Enter" || e.key === "F2") {
+    e.preventDefault();
+    edit(td);
+  }
+});
+table.addEventListener("dblclick", (e) => {
+  const td = e.target.closest("td[data-w]");
+  if (td) edit(td);
+});
+table.addEventListener("focusin", (e) => {
+  if (!e.target.matches("td[data-w]")) return;
+  table.querySelectorAll('td[tabindex="0"]').forEach((c) => c !== e.target && c.setAttribute("tabindex", "-1"));
+  e.target.setAttribute("tabindex", "0");
+});
+
+function focusCell(k, w) {
+  const rows = table.tBodies[0].rows;
+  k = Math.max(0, Math.min(rows.length - 1, k));
+  w = Math.max(0, Math.min(windowCount - 1, w));
+  rows[k]?.querySelector(`td[data-w="${w}"]`)?.focus();
+}
+
+const stepKeys = { ArrowUp: 1, ArrowDown: 2, PageUp: 3, PageDown: 4 };
+function edit(td) {
+  const k = td.parentElement.sectionRowIndex, w = Number(td.dataset.w);
+  const file = model.modes[k];
+  const was = grid.shown(file.bytes).values[w];
+  let draft = file.bytes;
+  const input = document.createElement("input");
+  input.type = "text";
+  input.value = was;
+  input.setAttribute("aria-label", `${file.name}, ${core.windowNames[w]}`);
+  td.textContent = "";
+  td.append(input);
+  input.focus();
+  input.select();
+  let done = false;
+  const finish = (keep) => {
+    if (done) return;
+    done = true;
+    if (!keep) {
+      grid.redraw(model.modes, k, model.source, picked, changed);
+      focusCell(k, w);
+      return;
+    }
+    const text = input.value;
+    let change = null;
+    if (text === was) change = null;
+    else if (draft !== file.bytes && text === grid.shown(draft).values[w]) change = model.apply(`${file.name}: ${core.windowNames[w]}`, [{ file, bytes: draft }]);
+    else {
+      const result = model.setCell(file, w, text);
+      if (result.why) {
+        done = false;
+        say(`Refused: ${result.why}.`);
+        input.setAttribute("aria-invalid", "true");
+        return;
+      }
+      change = result.change;
+    }
+    if (change) say(`${change.label} set to ${grid.shown(file.bytes).values[w]}.`);
+    grid.redraw(model.modes, k, model.source, picked, changed);
+    if (change) changedFiles(change);
+    focusCell(k, w);
+  };
+  input.addEventListener("keydown", (e) => {
+    let step = stepKeys[e.key];
+    if (step && e.shiftKey && step <= 2) step += 2; // Shift: the coarse step
+    if (step) {
+      e.preventDefault();
+      draft = core.step(draft, w, step);
+      input.value = grid.shown(draft).values[w];
+    } else if (e.key === "Enter") {
+      e.preventDefault();
+      finish(true);
+    } else if (e.key === "Escape") {
+      e.preventDefault();
+      finish(false);
+    }
+  });
+  input.addEventListener("blur", () => finish(false));
+}
+
+drawAll();
+say($("status").textContent);
