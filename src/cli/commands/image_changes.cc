@@ -1,7 +1,7 @@
 #include "cli/commands/image_changes.h"
 
 #include "cli/commands/shown_values.h"
-#include "cli/commands/window_lookup.h"
+#include "core/values/window_lookup.h"
 #include "core/state/program_state.h"
 #include "core/formats/template_windows.h"
 

@@ -13,20 +13,20 @@
 #include <map>
 
 #include "cli/startup/command_refusal.h"
-#include "cli/documents/csv_text.h"
+#include "core/values/csv_text.h"
 #include "cli/commands/inspected_file.h"
 #include "cli/commands/set_command.h"
 #include "cli/documents/shown_text.h"
 #include "cli/commands/shown_values.h"
 #include "cli/commands/value_reading.h"
-#include "cli/commands/window_lookup.h"
+#include "core/values/window_lookup.h"
 #include "core/state/ascii_case.h"
 #include "core/search/directory_listing.h"
 #include "core/search/directory_search.h"
 #include "core/files/file_platform.h"
 #include "core/state/program_state.h"
 #include "core/formats/template_windows.h"
-#include "ui/screens/window_value_table.h"
+#include "core/values/window_value_table.h"
 
 namespace {
 

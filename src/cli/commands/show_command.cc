@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "cli/startup/command_refusal.h"
-#include "cli/documents/csv_text.h"
+#include "core/values/csv_text.h"
 #include "cli/commands/inspected_file.h"
 #include "cli/documents/json_document.h"
 #include "cli/startup/long_commands.h"
 #include "cli/documents/shown_text.h"
 #include "cli/commands/shown_values.h"
-#include "cli/commands/window_lookup.h"
+#include "core/values/window_lookup.h"
 #include "core/search/directory_search.h"
 #include "core/formats/mode_files.h"
 #include "core/state/program_state.h"

@@ -8,7 +8,7 @@
 #include "core/state/ascii_case.h"
 #include "core/state/program_state.h"
 #include "core/formats/template_windows.h"
-#include "ui/screens/digit_fields.h"
+#include "core/values/digit_fields.h"
 #include "ui/screens/window_values.h"
 
 namespace {

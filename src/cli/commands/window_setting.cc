@@ -1,6 +1,6 @@
 #include "cli/commands/window_setting.h"
 
-#include "cli/commands/window_lookup.h"
+#include "core/values/window_lookup.h"
 #include "core/state/ascii_case.h"
 #include "core/state/program_state.h"
 #include "core/formats/template_windows.h"

@@ -2,7 +2,7 @@
 
 #include "cli/documents/shown_text.h"
 #include "cli/commands/shown_values.h"
-#include "cli/commands/window_lookup.h"
+#include "core/values/window_lookup.h"
 #include "core/state/program_state.h"
 #include "core/formats/template_windows.h"
 #include "ui/console/console_platform.h"

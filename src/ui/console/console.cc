@@ -8,7 +8,7 @@
 #include "ui/console/console_model.h"
 #include "ui/console/console_platform.h"
 #include "ui/console/plain_stream.h"
-#include "ui/console/cp437.h"
+#include "core/values/cp437.h"
 #include "ui/console/name_text.h"
 #include "ui/ending/program_exit.h"
 

@@ -2,7 +2,7 @@
 
 #include "ui/console/console.h"
 #include "ui/console/console_backend.h"
-#include "ui/console/cp437.h"
+#include "core/values/cp437.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "ui/console/console.h"
 #include "ui/console/console_platform.h"
 #include "ui/console/console_win32.h"
-#include "ui/console/cp437.h"
+#include "core/values/cp437.h"
 #include "ui/ending/ending_signals_win32.h"
 #include "ui/console/plain_stream.h"
 #include "ui/console/shown_screen.h"

@@ -19,7 +19,7 @@
 #include "ui/console/console.h"
 #include "ui/console/console_platform.h"
 #include "ui/console/console_posix.h"
-#include "ui/console/cp437.h"
+#include "core/values/cp437.h"
 #include "ui/ending/ending_signals_posix.h"
 #include "ui/console/key_decoder.h"
 #include "ui/console/plain_stream.h"

@@ -4,7 +4,7 @@
 
 #include "ui/console/console.h"
 #include "ui/console/console_platform.h"
-#include "ui/console/cp437.h"
+#include "core/values/cp437.h"
 #include "ui/console/name_text.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "core/state/program_state.h"
-#include "ui/screens/digit_fields.h"
+#include "core/values/digit_fields.h"
 #include "ui/screens/screens_record.h"
-#include "ui/screens/window_value_table.h"
+#include "core/values/window_value_table.h"
 
 namespace {
 

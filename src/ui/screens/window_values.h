@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/formats/template_windows.h"
-#include "ui/screens/window_value_table.h"
+#include "core/values/window_value_table.h"
 
 constexpr int window_line_size = 70;
 constexpr int value_column = 32;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "ui/screens/window_value_table.h"
+#include "core/values/window_value_table.h"
 
 // The number the field's characters spell. Decimal fields read like the C
 // library: leading white space, an optional sign, digits up to the first

@@ -1,4 +1,4 @@
-#include "ui/console/cp437.h"
+#include "core/values/cp437.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/screens/digit_fields.h"
+#include "core/values/digit_fields.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cli/documents/csv_text.h"
+#include "core/values/csv_text.h"
 
 std::string csv_cell(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "ui/console/cp437.h"
+#include "core/values/cp437.h"
 
 namespace {
 

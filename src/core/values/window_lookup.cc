@@ -1,4 +1,4 @@
-#include "cli/commands/window_lookup.h"
+#include "core/values/window_lookup.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ui/screens/window_value_table.h"
+#include "core/values/window_value_table.h"
 
 #include "core/formats/template_windows.h"
 
