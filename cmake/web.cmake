@@ -12,6 +12,6 @@ korvalen_warnings(korvalen_page)
 set_target_properties(korvalen_page PROPERTIES OUTPUT_NAME korvalen_module SUFFIX .js)
 target_link_options(korvalen_page PRIVATE
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=korvalenModule -sENVIRONMENT=web,node
-  -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=1 -sFORCE_FILESYSTEM=1
-  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
+  -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc -Oz
+  "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString']"
   --no-entry)

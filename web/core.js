@@ -106,13 +106,54 @@ export function makeCore(m) {
       if (m._page_set(window) === 1) return { image: take(modeSize) };
       return { why: text(m._page_refusal()) };
     },
-    // --diff's lines for two mode images; [] when they are the same.
+    // --diff's changes of two mode images, [{label, before, after}]; [] when
+    // they are the same.
     changes(a, b) {
       put(a);
       put(b, modeSize);
       const lines = text(m._page_changes());
-      return lines === "" ? [] : lines.split("\n");
+      if (lines === "") return [];
+      return lines.split("\n").map((line) => {
+        const [label, before, after] = line.split("\t");
+        return { label, before, after };
+      });
     },
-    decoder,
+    // --show --csv's table of the files ({name, bytes}), mode files all.
+    csvTable(files) {
+      const names = encoder.encode(files.map((f) => f.name + "\0").join(""));
+      const all = new Uint8Array(files.length * modeSize + names.length);
+      files.forEach((f, k) => all.set(f.bytes, k * modeSize));
+      all.set(names, files.length * modeSize);
+      put(all);
+      return text(m._page_csv_table(files.length));
+    },
+    // A table (its bytes, as a file holds them) read by --set-from's rules
+    // against the files ({name, bytes}): {refusal} when it is refused, else
+    // {set: [{file, bytes}], notSet: [lines]}.
+    readTable(tableName, tableBytes, files) {
+      m._page_table_files_clear();
+      for (const f of files) {
+        const name = encoder.encode(f.name);
+        const all = new Uint8Array(f.bytes.length + name.length + 1);
+        all.set(f.bytes);
+        all.set(name, f.bytes.length);
+        put(all);
+        m._page_table_file(f.bytes.length);
+      }
+      const name = encoder.encode(tableName);
+      const all = new Uint8Array(tableBytes.length + name.length + 1);
+      all.set(tableBytes);
+      all.set(name, tableBytes.length);
+      put(all);
+      const count = m._page_read_table(tableBytes.length);
+      if (count < 0) return { refusal: text(m._page_refusal()) };
+      const notSet = text(m._page_refusal()).split("\n").filter((line) => line !== "");
+      const set = [];
+      for (let k = 0; k < count; ++k) {
+        const index = m._page_table_result(k);
+        set.push({ file: files[index], bytes: take(files[index].bytes.length) });
+      }
+      return { set, notSet };
+    },
   };
 }

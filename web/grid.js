@@ -36,7 +36,9 @@ export function makeGrid(table, core) {
       `<td class="title">${escapeHtml(s.title)}</td>`];
     s.values.forEach((value, w) => {
       const differs = from && !isSource && from.values[w] !== value;
-      cells.push(`<td data-w="${w}" tabindex="-1"${differs ? ' class="differs"' : ""}>${escapeHtml(value)}</td>`);
+      // The first cell is the grid's stop in the tab order until another is focused.
+      const stop = k === 0 && w === 0 ? "0" : "-1";
+      cells.push(`<td data-w="${w}" tabindex="${stop}"${differs ? ' class="differs"' : ""}>${escapeHtml(value)}</td>`);
     });
     return `<tr data-row="${k}"${isSource ? ' class="source"' : ""}>${cells.join("")}</tr>`;
   }

@@ -6,12 +6,24 @@ import { escapeHtml, makeGrid } from "./grid.js";
 import { download, readFolder, readGiven, saveInPlace, zipOf } from "./storage.js";
 
 const $ = (id) => document.getElementById(id);
-const core = makeCore(await globalThis.korvalenModule());
+const core = makeCore(await startModule());
 const model = makeModel(core);
 const table = $("grid");
 const grid = makeGrid(table, core);
 const unpicked = new WeakSet();
-let folderOpened = false;
+
+// The module holds its WebAssembly as a data: address, which its loader
+// would first try to fetch (a connection the page's policy forbids) before
+// reading it in place; without fetch it reads it in place at once.
+function startModule() {
+  const fetch = globalThis.fetch;
+  globalThis.fetch = undefined;
+  try {
+    return globalThis.korvalenModule();
+  } finally {
+    globalThis.fetch = fetch;
+  }
+}
 
 function say(text) {
   $("status").textContent = text;
@@ -53,6 +65,7 @@ function drawHistory() {
 }
 
 function drawTemplate() {
+  if (!model.template) model.template = model.handMadeTemplate();
   const flags = core.flags(model.template.bytes);
   $("template-name").textContent = model.template.handMade ? "set by hand" : model.template.name;
   const box = $("windows");
@@ -101,7 +114,6 @@ document.addEventListener("drop", async (e) => {
 
 // A folder by its handle: from the picker, or (the tests) from anywhere.
 async function openFolder(dir) {
-  folderOpened = true;
   await open(await readFolder(dir));
 }
 globalThis.korvalenOpenFolder = openFolder;
@@ -222,10 +234,36 @@ $("cancel").addEventListener("click", () => {
 
 $("compare").addEventListener("click", () => {
   const a = model.modes[Number($("compare-a").value)], b = model.modes[Number($("compare-b").value)];
-  const lines = core.changes(a.bytes, b.bytes);
+  const changes = core.changes(a.bytes, b.bytes);
   $("comparison-title").textContent = `${a.name} and ${b.name}`;
-  $("comparison-text").textContent = lines.length ? lines.join("\n") : "The same.";
+  $("comparison-text").textContent = changes.length
+    ? changes.map((c) => `${c.label}: ${c.before} -> ${c.after}`).join("\n")
+    : "The same.";
   $("comparison").hidden = false;
+});
+
+$("export-csv").addEventListener("click", () => {
+  download("korvalen.csv", new TextEncoder().encode(core.csvTable(model.modes)), "text/csv");
+  say(`${model.modes.length} mode files exported as korvalen.csv.`);
+});
+$("import-csv").addEventListener("change", async (e) => {
+  const given = e.target.files[0];
+  e.target.value = "";
+  if (!given) return;
+  const bytes = new Uint8Array(await given.arrayBuffer());
+  // Every file by its name, those of other sizes too (they are refused by
+  // their size, as --set-from refuses them).
+  const files = model.files.map((f) => ({ name: f.name, bytes: f.bytes || f.disk, file: f }));
+  const read = core.readTable(given.name, bytes, files);
+  if (read.refusal) {
+    say(`Refused: ${read.refusal}`);
+    return;
+  }
+  const change = model.apply(`the table ${given.name}`, read.set.map(({ file, bytes }) => ({ file: file.file, bytes })));
+  const count = change ? change.changes.length : 0;
+  say([`The table ${given.name} changed ${count} files.`, ...read.notSet].join(" "));
+  changedFiles(change);
+  if (!change) drawControls();
 });
 
 // The grid by keyboard: the arrows move between cells, Enter (or a double
@@ -321,4 +359,3 @@ function edit(td) {
 }
 
 drawAll();
-say($("status").textContent);

@@ -44,3 +44,35 @@ PAGE_EXPORT void page_set_source();
 // merged as a dry run does, nothing written. The number of files cloned,
 // or -1 when they could not be put on the memory file system.
 PAGE_EXPORT int page_clone(int count, bool withheld);
+
+// The title and each window's value text as --show prints them (each byte
+// as its glyph, in UTF-8) of the mode image in the buffer, one a line.
+PAGE_EXPORT const char* page_shown_mode();
+// Steps the window's value in the image in the buffer as one press of a
+// value key: 0 the next setting (Space), 1 up (=), 2 down (-), 3 up coarse
+// (+), 4 down coarse (_).
+PAGE_EXPORT void page_step(int window, int step);
+// Sets the window in the image in the buffer to the text (UTF-8, after the
+// image's 518 bytes) by --set's rules: 1 when set, 0 when refused, the
+// refusal then page_refusal's.
+PAGE_EXPORT int page_set(int window);
+PAGE_EXPORT const char* page_refusal();
+// --diff's changes between the two images in the buffer, one a line:
+// the label, the old text and the new, separated by tabs; "" when the same.
+PAGE_EXPORT const char* page_changes();
+
+// --show --csv's table of the count mode images in the buffer, each named
+// by the names after them (UTF-8, each with its string end).
+PAGE_EXPORT const char* page_csv_table(int count);
+// The page's files a table is read against: cleared, then each given as
+// its size bytes in the buffer followed by its name and a string end.
+PAGE_EXPORT void page_table_files_clear();
+PAGE_EXPORT void page_table_file(int size);
+// Reads the table of length bytes in the buffer (followed by its file's
+// name and a string end) by --set-from's rules: the number of files it
+// sets, whose number among the files given and new bytes page_table_result
+// gives (the bytes into the buffer) for each from 0; or -1 when the table
+// is refused, the refusal then page_refusal's. page_refusal also holds,
+// one a line, the records' files that were not set and why.
+PAGE_EXPORT int page_read_table(int length);
+PAGE_EXPORT int page_table_result(int k);

@@ -1,18 +1,26 @@
 // The transfer buffer, the start of the page's program state, and the
 // plain facts of the formats the page asks for.
-#include <cstring>
+#include <string>
 #include <vector>
 
-#include "core/formats/template_windows.h"
 #include "core/journal/journal.h"
 #include "core/state/program_state.h"
+#include "core/values/window_lookup.h"
 #include "web/page_api.h"
+#include "web/page_said.h"
 
 namespace {
 
 std::vector<uint8_t> transfer;
 
 }  // namespace
+
+std::string& page_said() {
+  static std::string said;
+  return said;
+}
+
+const char* page_refusal() { return page_said().c_str(); }
 
 uint8_t* page_buffer(int size) {
   if (size > 0 && transfer.size() < static_cast<size_t>(size)) transfer.resize(static_cast<size_t>(size));
@@ -33,9 +41,7 @@ int page_file_kind(int size) {
 }
 
 const char* page_window_name(int window) {
-  static char bare[window_name_width + 1];
-  std::strncpy(bare, window_name(window), window_name_width);
-  bare[window_name_width] = '\0';
-  for (size_t n = std::strlen(bare); n > 0 && bare[n - 1] == ' '; --n) bare[n - 1] = '\0';
-  return bare;
+  static std::string bare;
+  bare = bare_window_name(window);
+  return bare.c_str();
 }
