@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "cli/startup/command_refusal.h"
-#include "cli/commands/image_changes.h"
+#include "core/values/image_changes.h"
 #include "cli/commands/inspected_file.h"
+#include "cli/commands/labelled_lines.h"
 #include "cli/documents/json_document.h"
 #include "cli/startup/long_commands.h"
 #include "core/search/directory_search.h"

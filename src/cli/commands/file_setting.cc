@@ -7,7 +7,7 @@
 
 #include "cli/startup/command_refusal.h"
 #include "cli/commands/set_writes.h"
-#include "cli/commands/shown_values.h"
+#include "core/values/shown_values.h"
 #include "core/values/window_lookup.h"
 #include "core/search/directory_search.h"
 #include "core/files/file_platform.h"

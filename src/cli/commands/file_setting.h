@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands/image_changes.h"
-#include "cli/commands/window_setting.h"
+#include "core/values/image_changes.h"
+#include "core/values/window_setting.h"
 
 enum class set_result { changed, unchanged, skipped, failed };
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands/window_setting.h"
+#include "core/values/window_setting.h"
 
 struct edit_options {
   bool dry_run = false;
@@ -20,13 +20,6 @@ struct edit_options {
 // args: the arguments after the program's name, --dry-run and --json taken
 // out, the first of them --set or --set-from.
 [[noreturn]] void run_set(const std::vector<std::string>& args, const edit_options& options);
-
-// One file to set: a name or pattern and the settings for it (a table's
-// row names one file).
-struct file_settings {
-  std::string name;
-  std::vector<window_setting> settings;
-};
 
 // Sets each entry's files in turn and ends the run with the status.
 [[noreturn]] void set_files(const std::vector<file_settings>& files, const edit_options& options);

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "cli/startup/command_refusal.h"
-#include "core/values/csv_text.h"
 #include "cli/commands/inspected_file.h"
+#include "cli/commands/labelled_lines.h"
 #include "cli/documents/json_document.h"
 #include "cli/startup/long_commands.h"
 #include "cli/documents/shown_text.h"
-#include "cli/commands/shown_values.h"
-#include "core/values/window_lookup.h"
+#include "core/values/shown_values.h"
+#include "core/values/value_table.h"
 #include "core/search/directory_search.h"
 #include "core/formats/mode_files.h"
 #include "core/state/program_state.h"
@@ -92,12 +92,7 @@ const show_format json_format = {mode_json, template_json, refused_json};
 // (the plain stream is on standard error).
 std::string table;
 
-void mode_row(const uint8_t* image) {
-  std::string title = shown_title(image);
-  csv_record row{found_file.path, title.substr(1, title.size() - 2)};
-  for (int w = 0; w < window_count; ++w) row.push_back(glyphs_in_utf8(shown_value(w, image)));
-  table += csv_line(row);
-}
+void mode_row(const uint8_t* image) { table += csv_line(value_table_row(found_file.path, image)); }
 
 void template_row(const uint8_t*, int) { print_at_cursor("Not in the table: %s, a template.\n", found_file.path); }
 
@@ -132,11 +127,7 @@ void run_show(int count, char** names, shown_as as) {
   if (count == 0) refuse_command("--show needs the mode files or templates to show: korvalen --show FILE...");
   shown_files = json::array();
   table.clear();
-  if (as == shown_as::csv) {
-    csv_record header{"File", "Title"};
-    for (int w = 0; w < window_count; ++w) header.push_back(bare_window_name(w));
-    table = csv_line(header);
-  }
+  if (as == shown_as::csv) table = csv_line(value_table_header());
   for (int i = 0; i < count; ++i) {
     bool pattern = std::strpbrk(names[i], "?*") != nullptr;
     bool found = pattern ? find_first_file(names[i]) : find_named_file(names[i]);

@@ -6,7 +6,8 @@
 #include <utility>
 
 #include "cli/documents/dry_run_document.h"
-#include "cli/commands/image_changes.h"
+#include "cli/commands/labelled_lines.h"
+#include "core/values/image_changes.h"
 #include "core/state/program_state.h"
 #include "ui/screens/clone_lines.h"
 

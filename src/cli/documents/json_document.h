@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "cli/commands/image_changes.h"
+#include "core/values/image_changes.h"
 
 using json = nlohmann::ordered_json;
 

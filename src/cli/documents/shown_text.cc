@@ -19,12 +19,6 @@ std::string terminal_safe(const std::string& text) {
   return shown;
 }
 
-std::string glyphs_in_utf8(const std::string& text) {
-  std::string shown;
-  for (char c : text) shown += glyph_text(static_cast<uint8_t>(c), true);
-  return shown;
-}
-
 std::string with_thousands(uint64_t n) {
   std::string digits = std::to_string(n), text;
   for (size_t k = 0; k < digits.size(); ++k) {

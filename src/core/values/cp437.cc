@@ -93,6 +93,12 @@ std::string glyph_text(uint8_t code, bool utf8) {
   return utf8 ? utf8_of(glyphs[code]) : std::string("?");
 }
 
+std::string glyphs_in_utf8(const std::string& text) {
+  std::string shown;
+  for (char c : text) shown += glyph_text(static_cast<uint8_t>(c), true);
+  return shown;
+}
+
 std::string plain_stream_text(uint8_t code, bool utf8) {
   if (code == 10 || code == 13 || code == 8 || code == 7) return std::string(1, static_cast<char>(code));
   return glyph_text(code, utf8);

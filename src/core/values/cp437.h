@@ -26,6 +26,9 @@ std::string utf8_of(char32_t glyph);
 // other byte as its glyph in UTF-8, or "?" off UTF-8.
 std::string glyph_text(uint8_t code, bool utf8);
 
+// Each byte as its own glyph, in UTF-8: a value text as --show prints it.
+std::string glyphs_in_utf8(const std::string& text);
+
 // What the plain stream writes for one output byte: 32..126 as they are,
 // 10, 13, 8 and 7 as those control bytes, and every other byte as its glyph
 // in UTF-8, or "?" when the terminal's character set is not UTF-8.

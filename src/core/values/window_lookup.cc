@@ -5,15 +5,10 @@
 #include <vector>
 
 #include "core/state/ascii_case.h"
+#include "core/state/blank_trim.h"
 #include "core/formats/template_windows.h"
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 bool starts_with_ignoring_case(const std::string& name, std::string_view start) {
   return start.size() <= name.size() && same_text_ignoring_case(name.data(), start.data(), start.size());
@@ -100,7 +95,7 @@ std::string bare_window_name(int window) {
 }
 
 int find_window(std::string_view text, std::string& why) {
-  std::string_view name = trimmed(text);
+  std::string_view name = without_blanks(text);
   int number = window_number(name);
   if (number >= 0) return number;
   std::vector<int> starting;

@@ -1,12 +1,9 @@
-#include "cli/commands/shown_values.h"
-
-#include <cstdio>
+#include "core/values/shown_values.h"
 
 #include "core/formats/mode_files.h"
-#include "core/state/program_state.h"
 #include "core/formats/template_windows.h"
-#include "ui/console/console.h"
-#include "ui/screens/window_values.h"
+#include "core/state/program_state.h"
+#include "core/values/value_texts.h"
 
 std::string shown_value(int window, const uint8_t* image) {
   char text[value_text_size];
@@ -86,10 +83,4 @@ std::string offset_ranges(const std::vector<int>& offsets) {
     i = last + 1;
   }
   return text;
-}
-
-void print_labelled(const char* indent, const char* label, const std::string& text) {
-  print_at_cursor("%s%-*.*s", indent, value_column, value_column, label);
-  put_glyphs(text.data(), text.size());
-  print_at_cursor("\n");
 }

@@ -9,13 +9,20 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/commands/value_reading.h"
+#include "core/values/value_reading.h"
 
 struct window_setting {
   int window = -1;
   bool for_template = false;  // CLONE or NOCLONE
   int16_t flag = 0;           // CLONE 1, NOCLONE 0
   image_bytes bytes;          // what a mode value puts in
+};
+
+// One file to set: a name or pattern and the settings for it (a table's
+// row names one file).
+struct file_settings {
+  std::string name;
+  std::vector<window_setting> settings;
 };
 
 // Reads "WINDOW=VALUE"; false, with the refusal in words, when the window

@@ -1,14 +1,11 @@
-#include "cli/commands/image_changes.h"
+#include "core/values/image_changes.h"
 
-#include "cli/commands/shown_values.h"
-#include "core/values/window_lookup.h"
-#include "core/state/program_state.h"
 #include "core/formats/template_windows.h"
+#include "core/state/program_state.h"
+#include "core/values/shown_values.h"
+#include "core/values/window_lookup.h"
 
 namespace {
-
-// The width an old value is padded to, the value columns of the editor.
-constexpr int old_value_width = 12;
 
 bool differ(const uint8_t* before, const uint8_t* after, const std::vector<int>& offsets) {
   for (int k : offsets)
@@ -54,17 +51,4 @@ std::vector<image_change> image_changes(const uint8_t* before, const uint8_t* af
     changes.push_back({outside_change, "Outside every window", "offsets " + offset_ranges(outside), "",
                        hex_bytes(before, outside), hex_bytes(after, outside)});
   return changes;
-}
-
-bool print_image_changes(const uint8_t* before, const uint8_t* after, const char* indent) {
-  std::vector<image_change> changes = image_changes(before, after);
-  for (image_change& change : changes) {
-    if (change.window == outside_change) {
-      print_labelled(indent, change.label.c_str(), change.old_text);
-      continue;
-    }
-    if (change.old_text.size() < old_value_width) change.old_text.resize(old_value_width, ' ');
-    print_labelled(indent, change.label.c_str(), change.old_text + " -> " + change.new_text);
-  }
-  return !changes.empty();
 }

@@ -1,4 +1,4 @@
-#include "cli/commands/value_reading.h"
+#include "core/values/value_reading.h"
 
 #include <array>
 #include <cstdio>
@@ -6,20 +6,15 @@
 #include <set>
 
 #include "core/state/ascii_case.h"
+#include "core/state/blank_trim.h"
 #include "core/state/program_state.h"
 #include "core/formats/template_windows.h"
 #include "core/values/digit_fields.h"
-#include "ui/screens/window_values.h"
+#include "core/values/value_texts.h"
 
 namespace {
 
 using mode_image = std::array<uint8_t, mode_size>;
-
-std::string_view without_blanks(std::string_view text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 bool all_digits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;

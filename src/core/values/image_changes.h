@@ -22,7 +22,3 @@ struct image_change {
 constexpr int title_change = -1, outside_change = -2;
 
 std::vector<image_change> image_changes(const uint8_t* before, const uint8_t* after);
-
-// Prints the lines, each after indent; false, and nothing printed, when the
-// images are the same.
-bool print_image_changes(const uint8_t* before, const uint8_t* after, const char* indent);

@@ -1,7 +1,7 @@
 // A mode image in words for the commands that only look at files: a
 // window's value as the editor shows it, or its bytes in hexadecimal where
-// it has no value text; the mode title; lists of offsets; and the one line
-// layout they share, a label column and its text.
+// it has no value text; a template's windows; the mode title; lists of
+// offsets.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +42,3 @@ std::string shown_title(const uint8_t* image);
 
 // Ascending offsets as decimal ranges: "0-3, 181, 300-302".
 std::string offset_ranges(const std::vector<int>& offsets);
-
-// One line: indent, the label padded to the name column of the editor's
-// lines, the text; the text's bytes are shown one glyph each, whatever
-// they form.
-void print_labelled(const char* indent, const char* label, const std::string& text);

@@ -1,18 +1,16 @@
-#include "cli/commands/window_setting.h"
+#include "core/values/window_setting.h"
 
 #include "core/values/window_lookup.h"
 #include "core/state/ascii_case.h"
+#include "core/state/blank_trim.h"
 #include "core/state/program_state.h"
 #include "core/formats/template_windows.h"
 
 namespace {
 
 std::string lowered_trimmed(std::string_view text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return "";
-  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
   std::string lowered;
-  for (char c : text) lowered += ascii_lower(c);
+  for (char c : without_blanks(text)) lowered += ascii_lower(c);
   return lowered;
 }
 
