@@ -118,6 +118,26 @@ export function makeCore(m) {
         return { label, before, after };
       });
     },
+    // The title's bytes and each window's in hexadecimal, as --show --json
+    // gives them.
+    modeHex(image) {
+      put(image);
+      const [title, ...windows] = text(m._page_mode_hex()).split("\n");
+      return { title, windows };
+    },
+    // Each window's state in a template's bytes (618, or 568 for a legacy
+    // template as it stands on disk), and the mask bytes set outside every
+    // window.
+    templateStates(bytes) {
+      put(bytes);
+      const lines = text(m._page_template_states(bytes.length)).split("\n");
+      const outside = lines.pop().split(" ").filter((n) => n !== "").map(Number);
+      const windows = lines.map((line) => {
+        const [flag, set, count, agrees, value] = line.split("\t");
+        return { flag: Number(flag), set: Number(set), count: Number(count), agrees: agrees === "1", value };
+      });
+      return { windows, outside };
+    },
     // --show --csv's table of the files ({name, bytes}), mode files all.
     csvTable(files) {
       const names = encoder.encode(files.map((f) => f.name + "\0").join(""));

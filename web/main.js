@@ -3,6 +3,7 @@
 import { makeCore, windowCount } from "./core.js";
 import { makeModel } from "./model.js";
 import { escapeHtml, makeGrid } from "./grid.js";
+import { jsonDocument } from "./json_document.js";
 import { download, readFolder, readGiven, saveInPlace, zipOf } from "./storage.js";
 
 const $ = (id) => document.getElementById(id);
@@ -94,27 +95,33 @@ function changedFiles(change) {
   drawControls();
 }
 
-async function open(list) {
-  const started = performance.now();
-  model.open(list);
+// Opens the files and tells how long from the person's choice to the grid
+// drawn on the screen.
+async function open(list, started) {
+  model.open(await list);
   drawAll();
-  const modes = model.modes.length, others = model.files.length - modes;
-  say(`${modes} mode files${others ? `, ${others} other files` : ""} open (${Math.round(performance.now() - started)} ms).`);
+  await new Promise((shown) => requestAnimationFrame(() => setTimeout(shown)));
+  const modes = model.modes.length, templates = model.templates.length;
+  const others = model.files.length - modes - templates;
+  const parts = [`${modes} mode files`];
+  if (templates) parts.push(`${templates} template${templates === 1 ? "" : "s"}`);
+  if (others) parts.push(`${others} other files`);
+  say(`${parts.join(", ")} open (${Math.round(performance.now() - started)} ms).`);
 }
 
 $("open-files").addEventListener("change", async (e) => {
-  await open(await readGiven(e.target.files));
+  await open(readGiven(e.target.files), performance.now());
   e.target.value = "";
 });
 document.addEventListener("dragover", (e) => e.preventDefault());
 document.addEventListener("drop", async (e) => {
   e.preventDefault();
-  await open(await readGiven(e.dataTransfer.files));
+  await open(readGiven(e.dataTransfer.files), performance.now());
 });
 
 // A folder by its handle: from the picker, or (the tests) from anywhere.
 async function openFolder(dir) {
-  await open(await readFolder(dir));
+  await open(readFolder(dir), performance.now());
 }
 globalThis.korvalenOpenFolder = openFolder;
 if (globalThis.showDirectoryPicker) {
@@ -245,6 +252,13 @@ $("compare").addEventListener("click", () => {
 $("export-csv").addEventListener("click", () => {
   download("korvalen.csv", new TextEncoder().encode(core.csvTable(model.modes)), "text/csv");
   say(`${model.modes.length} mode files exported as korvalen.csv.`);
+});
+// The files as they stand in the page; a template as read from disk while
+// nothing has changed it (a legacy one then still legacy).
+$("export-json").addEventListener("click", () => {
+  const files = model.files.map((f) => ({ name: f.name, bytes: !f.bytes || !model.changed(f) ? f.disk : f.bytes }));
+  download("korvalen.json", new TextEncoder().encode(jsonDocument(core, files)), "application/json");
+  say(`${files.length} files exported as korvalen.json.`);
 });
 $("import-csv").addEventListener("change", async (e) => {
   const given = e.target.files[0];

@@ -38,7 +38,10 @@ export function makeModel(core) {
         file.saved = file.bytes ? file.bytes.slice() : null;
         this.files.push(file);
       }
-      if (!this.template) this.template = this.templates[0] || this.handMadeTemplate();
+      // A template among the files takes the place of one set by hand that
+      // nothing has changed yet.
+      const untouched = this.template && this.template.handMade && !this.done.some((c) => c.changes.some((x) => x.file === this.template));
+      if (!this.template || (untouched && this.templates.length)) this.template = this.templates[0] || this.handMadeTemplate();
       if (!this.source || !this.modes.includes(this.source))
         this.source = this.modes.find((f) => f.name.toLowerCase() === "mode1.mod") || this.modes[0] || null;
     },

@@ -62,6 +62,5 @@ export function download(name, bytes, type = "application/octet-stream") {
 }
 
 export function zipOf(files) {
-  const deflate = globalThis.pako ? (bytes) => globalThis.pako.deflateRaw(bytes) : null;
-  return zipFiles(files.map((f) => ({ name: f.name, bytes: f.bytes })), deflate);
+  return zipFiles(files.map((f) => ({ name: f.name, bytes: f.bytes })));
 }

@@ -1,7 +1,7 @@
 // A .zip of the files the page saves, when it cannot write them back in
-// place: each file deflated by pako (vendor/) where that makes it smaller,
-// else stored, with its CRC-32, in local records and a central directory
-// (the zip format's version 2.0, names in UTF-8, flag bit 11).
+// place: each file stored, or deflated where the caller gives a deflate
+// that makes it smaller, with its CRC-32, in local records and a central
+// directory (the zip format's version 2.0, names in UTF-8, flag bit 11).
 const crcTable = (() => {
   const table = new Uint32Array(256);
   for (let n = 0; n < 256; ++n) {
@@ -18,7 +18,8 @@ export function crc32(bytes) {
   return (c ^ 0xffffffff) >>> 0;
 }
 
-// The zip of entries ({name, bytes}); deflate(bytes) gives raw deflate data.
+// The zip of entries ({name, bytes}); deflate(bytes), when given, gives
+// raw deflate data.
 export function zipFiles(entries, deflate, when = new Date()) {
   const encoder = new TextEncoder();
   const time = (when.getHours() << 11) | (when.getMinutes() << 5) | (when.getSeconds() >> 1);

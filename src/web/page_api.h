@@ -76,3 +76,13 @@ PAGE_EXPORT void page_table_file(int size);
 // one a line, the records' files that were not set and why.
 PAGE_EXPORT int page_read_table(int length);
 PAGE_EXPORT int page_table_result(int k);
+
+// --show --json's hexadecimal of the mode image in the buffer: the title's
+// bytes, then each window's, one a line.
+PAGE_EXPORT const char* page_mode_hex();
+// --show's state of each window of the template of size bytes in the
+// buffer, one a line: the flag, the mask bytes set, the window's bytes,
+// whether they agree (1 or 0) and the text, separated by tabs; then the
+// offsets outside every window whose mask byte is set, each followed by a
+// blank.
+PAGE_EXPORT const char* page_template_states(int size);

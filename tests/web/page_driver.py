@@ -124,21 +124,15 @@ def write_files(folder, files):
     return paths
 
 
-def downloaded(scratch, name, before=None, seconds=20):
-    """The bytes of a download once it has landed (a newer one than before)."""
+def download(scratch, name, trigger, seconds=20):
+    """The bytes the page downloads as name when trigger() runs (the browser
+    would name a second download beside the first otherwise)."""
     path = scratch.folder("downloads") / name
-
-    def landed():
-        return path.exists() and (before is None or path.stat().st_mtime_ns != before) and path.stat().st_size > 0
-
-    wait_for(landed, seconds)
+    path.unlink(missing_ok=True)
+    trigger()
+    wait_for(lambda: path.exists() and path.stat().st_size > 0, seconds)
     time.sleep(0.05)
     return path.read_bytes()
-
-
-def stamp(scratch, name):
-    path = scratch.folder("downloads") / name
-    return path.stat().st_mtime_ns if path.exists() else None
 
 
 def click(driver, element_id):
