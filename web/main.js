@@ -243,9 +243,13 @@ $("compare").addEventListener("click", () => {
   const a = model.modes[Number($("compare-a").value)], b = model.modes[Number($("compare-b").value)];
   const changes = core.changes(a.bytes, b.bytes);
   $("comparison-title").textContent = `${a.name} and ${b.name}`;
-  $("comparison-text").textContent = changes.length
-    ? changes.map((c) => `${c.label}: ${c.before} -> ${c.after}`).join("\n")
-    : "The same.";
+  $("comparison-a").textContent = a.name;
+  $("comparison-b").textContent = b.name;
+  $("comparison-same").hidden = changes.length > 0;
+  $("comparison-table").hidden = changes.length === 0;
+  $("comparison-table").tBodies[0].innerHTML = changes
+    .map((c) => `<tr><th scope="row">${escapeHtml(c.label)}</th><td>${escapeHtml(c.before)}</td><td>${escapeHtml(c.after)}</td></tr>`)
+    .join("");
   $("comparison").hidden = false;
 });
 

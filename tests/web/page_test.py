@@ -20,6 +20,7 @@ import page_driver as p  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
+from selenium.webdriver.support.ui import Select  # noqa: E402
 
 FIGURES = []  # what the run measured, printed at its end
 
@@ -185,6 +186,38 @@ class Differential(PageCase):
         self.assertEqual(sorted(order), sorted(list(self.files) + list(extra)))
         status, shown, err = self.native("--show", "--json", *order)
         self.assertEqual(exported.decode(), shown)
+
+    def test_compare_lists_the_changes_of_diff(self):
+        self.give(self.modes)
+        names = [r[0].split(" ")[0] for r in p.grid_rows(self.driver)[1]]
+        for a, b in (("m003.mod", "m150.mod"), ("m010.mod", "m010.mod")):
+            Select(self.driver.find_element(By.ID, "compare-a")).select_by_index(names.index(a))
+            Select(self.driver.find_element(By.ID, "compare-b")).select_by_index(names.index(b))
+            p.click(self.driver, "compare")
+            shown = self.driver.execute_script("""return [...document.querySelectorAll('#comparison-table tbody tr')]
+                .map(r => [...r.cells].map(c => c.textContent));""")
+            status, out, err = self.native("--diff", "--json", a, b)
+            changes = json.loads(out)["changes"]
+            self.assertEqual(shown, [[c["name"], c.get("old", "offsets " + c.get("offsets", "")), c.get("new", "")]
+                                     for c in changes], f"{a} and {b}")
+            self.assertEqual(self.driver.find_element(By.ID, "comparison-same").is_displayed(), changes == [])
+            self.assertEqual(status, 1 if changes else 0)
+
+    def test_a_clone_leaves_the_rows_not_ticked(self):
+        self.give(list(self.files))
+        names = [r[0].split(" ")[0] for r in p.grid_rows(self.driver)[1]]
+        left = ["m001.mod", "m002.mod"]
+        for name in left:
+            box = self.driver.find_element(By.CSS_SELECTOR, f'#grid tbody tr[data-row="{names.index(name)}"] input.pick')
+            self.driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", box)
+            box.click()
+        p.click(self.driver, "clone")
+        p.click(self.driver, "apply")
+        p.wait_for(lambda: p.status(self.driver).startswith("Cloned into"))
+        zipped = self.saved_zip()
+        self.assertEqual(len(zipped), len(self.modes) - 1 - len(left), "every mode but the source and those left")
+        for name in left:
+            self.assertNotIn(name, zipped)
 
     def test_a_table_round_trip_sets_what_set_from_sets(self):
         self.give(self.modes)
