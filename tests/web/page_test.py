@@ -261,7 +261,9 @@ class Refusals(PageCase):
         p.write_files(self.folder, files)
         self.give(list(files))
         names = self.native_csv(["a.mod"])[0]
-        w1, w2 = names[2], names[3]
+        self.assertIn("Axis Indicator", names)
+        self.assertIn("COM Radio Frequency", names)
+        w1, w2 = "Axis Indicator", "COM Radio Frequency"
         tables = {
             "no-file.csv": f"Title,{w1}\r\nx,On\r\n",
             "two-files.csv": f"File,File,{w1}\r\na.mod,a.mod,On\r\n",
@@ -276,6 +278,10 @@ class Refusals(PageCase):
             "no-rows.csv": f"File,{w1}\r\n",
             "bad-value.csv": f"File,{w2}\r\na.mod,not a value\r\n",
             "template-value.csv": f"File,{w2}\r\nt.mct,On\r\n",
+            "clone-in-mode.csv": f"File,{w1}\r\na.mod,CLONE\r\n",
+            "missing.csv": f"File,{w1}\r\nnosuch.mod,On\r\n",
+            "odd-size.csv": f"File,{w1}\r\nodd.bin,On\r\n",
+            "ambiguous.csv": "File,N\r\na.mod,On\r\n",
         }
         for name, text in tables.items():
             (self.folder / name).write_bytes(text.encode("latin-1"))
@@ -287,6 +293,31 @@ class Refusals(PageCase):
             else:
                 for line in err.strip().splitlines():
                     self.assertIn(line.strip(), shown, name)
+
+    def test_tables_as_spreadsheets_save_them_set_what_set_from_sets(self):
+        rng = random.Random(8)
+        files = {"a.mod": p.random_mode(rng, "A"), "B.MOD": p.random_mode(rng, "B"), "t.mct": p.random_template(rng)}
+        p.write_files(self.folder, files)
+        self.give(list(files))
+        tables = {
+            "semicolons.csv": "File;COM Radio Frequency;NAV 1 Frequency;Title\r\na.mod;121,5;110,50;x\r\n",
+            "tabs.csv": "\ufeffFile\tAxis Indicator\tOBI 1 Radial\nb.mod\tNone\t44\n",
+            "cr.csv": "file,com radio,transponder code\ra.mod, 122.8 ,7700\rt.mct,,\r",
+            "templates.csv": "File,Axis Indicator,Clouds\r\nt.mct,CLONE,noclone\r\n",
+        }
+        for name, text in tables.items():
+            (self.folder / name).write_text(text, encoding="utf-8")
+            native = self.scratch.folder(f"native{time.monotonic_ns()}")
+            p.write_files(native, files)
+            shutil.copy(self.folder / name, native / name)
+            status, out, err = self.native("--set-from", name, cwd=native)
+            self.assertEqual(status, 0, f"{name}: {err}")
+            p.give_files(self.driver, [self.folder / name], "import-csv")
+            self.assertRegex(p.status(self.driver), rf"^The table {name} changed [1-9]\d* files", name)
+            zipped = self.saved_zip()
+            for file in files:
+                self.assertEqual(zipped.get(file, files[file]), (native / file).read_bytes(), f"{name}: {file}")
+            p.click(self.driver, "undo")
 
     def test_files_that_are_no_mode_file_are_named_and_never_written(self):
         files = {"short.mod": bytes(517), "long.mod": bytes(519), "empty.mod": b"", "big.mod": bytes(1000),
