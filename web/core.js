@@ -40,6 +40,8 @@ export function makeCore(m) {
   return {
     windowNames,
     kind: (size) => m._page_file_kind(size),
+    // Why a file of that size is no mode file or template, in --show's words.
+    sizeRefusal: (size) => text(m._page_size_refusal(size)),
 
     // The template's bytes as the program leaves them once read (a legacy
     // template upgraded), or null for bytes that are no template.

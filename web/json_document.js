@@ -8,7 +8,7 @@ import { kinds } from "./core.js";
 function fileObject(core, { name, bytes }) {
   const kind = core.kind(bytes.length);
   if (kind === kinds.other)
-    return { file: name, reason: `${bytes.length} bytes, neither a mode file (518) nor a template (618, legacy 568)` };
+    return { file: name, reason: core.sizeRefusal(bytes.length) };
   const object = {
     file: name,
     kind: kind === kinds.mode ? "mode" : kind === kinds.template ? "template" : "legacy template",

@@ -1,7 +1,7 @@
 // The page: its controls wired to the model (model.js), the grid (grid.js)
 // and the files' ways in and out (storage.js), over the C++ core (core.js).
 import { makeCore, windowCount } from "./core.js";
-import { makeModel } from "./model.js";
+import { makeModel, sameBytes } from "./model.js";
 import { escapeHtml, makeGrid } from "./grid.js";
 import { jsonDocument } from "./json_document.js";
 import { download, readFolder, readGiven, saveInPlace, zipOf } from "./storage.js";
@@ -216,15 +216,12 @@ $("clone").addEventListener("click", () => {
         items.push(`<li>${escapeHtml(file.name)}: ${escapeHtml(core.windowNames[w])} ${escapeHtml(before.values[w])} → ${escapeHtml(value)}</li>`);
     });
   }
-  const changing = preview.filter(({ file, bytes }) => !bytesSame(file.bytes, bytes)).length;
+  const changing = preview.filter(({ file, bytes }) => !sameBytes(file.bytes, bytes)).length;
   $("preview-title").textContent = `The clone from ${model.source.name} would change ${changing} of ${preview.length} files`;
   $("preview-list").innerHTML = items.join("") || "<li>No value shown changes.</li>";
   $("preview").hidden = false;
   $("apply").focus();
 });
-function bytesSame(a, b) {
-  return a.length === b.length && a.every((x, k) => x === b[k]);
-}
 $("apply").addEventListener("click", () => {
   const started = performance.now();
   const change = model.cloneInto(cloneRows);

@@ -2,6 +2,7 @@
 // or dropped, a folder's files through its handles (showDirectoryPicker,
 // or the browser's private storage), and the save, in place through the
 // handles or as a .zip to download.
+import { sameBytes } from "./model.js";
 import { zipFiles } from "./zip.js";
 
 export async function readGiven(fileList) {
@@ -20,12 +21,6 @@ export async function readFolder(dir) {
   return files;
 }
 
-function same(a, b) {
-  if (a.length !== b.length) return false;
-  for (let k = 0; k < a.length; ++k) if (a[k] !== b[k]) return false;
-  return true;
-}
-
 // Writes each file ({file, bytes}) back through its handle when the file
 // on disk still holds what the page last read or wrote there (file.disk);
 // any other is left alone and named with why. Gives {written, refused}.
@@ -34,7 +29,7 @@ export async function saveInPlace(files) {
   for (const file of files) {
     try {
       const now = new Uint8Array(await (await file.handle.getFile()).arrayBuffer());
-      if (!same(now, file.disk)) {
+      if (!sameBytes(now, file.disk)) {
         refused.push({ file, why: "it changed on disk since it was read" });
         continue;
       }

@@ -22,6 +22,10 @@ PAGE_EXPORT void page_start();
 enum page_kind : int { page_mode = 0, page_template = 1, page_legacy_template = 2, page_other = -1 };
 PAGE_EXPORT int page_file_kind(int size);
 
+// Why a file of size bytes is not shown or set: "N bytes, neither a mode
+// file (518) nor a template (618, legacy 568)".
+PAGE_EXPORT const char* page_size_refusal(int size);
+
 // The window's name as --show prints it; "" outside 0..32.
 PAGE_EXPORT const char* page_window_name(int window);
 

@@ -13,9 +13,9 @@
 #include "core/state/program_state.h"
 #include "core/values/csv_text.h"
 #include "core/values/value_table.h"
-#include "core/values/window_lookup.h"
 #include "core/values/window_setting.h"
 #include "web/page_api.h"
+#include "web/page_refusals.h"
 #include "web/page_said.h"
 
 namespace {
@@ -35,18 +35,6 @@ int file_named(const std::string& name) {
     if (files[k].name.size() == name.size() && same_text_ignoring_case(files[k].name.data(), name.data(), name.size()))
       return static_cast<int>(k);
   return -1;
-}
-
-// Why a file of this kind takes none of the settings, or "".
-std::string why_not_set(int kind, const std::vector<window_setting>& settings, size_t size) {
-  if (kind == page_other)
-    return std::to_string(size) + " bytes, neither a mode file (518) nor a template (618, legacy 568)";
-  for (const window_setting& s : settings)
-    if (s.for_template != (kind != page_mode))
-      return kind != page_mode
-                 ? "a template takes CLONE or NOCLONE, not a mode file's value (" + bare_window_name(s.window) + ")"
-                 : "a mode file takes values, not CLONE or NOCLONE (" + bare_window_name(s.window) + ")";
-  return "";
 }
 
 }  // namespace
@@ -92,7 +80,7 @@ int page_read_table(int length) {
     }
     std::vector<uint8_t>& bytes = results.try_emplace(k, files[static_cast<size_t>(k)].bytes).first->second;
     int kind = page_file_kind(static_cast<int>(bytes.size()));
-    std::string why = why_not_set(kind, entry.settings, bytes.size());
+    std::string why = kind == page_other ? size_refusal(static_cast<int>(bytes.size())) : settings_refusal(kind, entry.settings);
     if (!why.empty()) {
       page_said() += "Cannot set " + files[static_cast<size_t>(k)].name + ": " + why + ".\n";
       continue;

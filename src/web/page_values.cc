@@ -10,9 +10,9 @@
 #include "core/values/image_changes.h"
 #include "core/values/value_table.h"
 #include "core/values/value_texts.h"
-#include "core/values/window_lookup.h"
 #include "core/values/window_setting.h"
 #include "web/page_api.h"
+#include "web/page_refusals.h"
 #include "web/page_said.h"
 
 namespace {
@@ -49,10 +49,12 @@ int page_set(int window) {
     give(why);
     return 0;
   }
-  if (!set_mode_image(image, {setting})) {
-    give("a mode file takes values, not CLONE or NOCLONE (" + bare_window_name(window) + ")");
+  std::string refusal = settings_refusal(page_mode, {setting});
+  if (!refusal.empty()) {
+    give(refusal);
     return 0;
   }
+  set_mode_image(image, {setting});
   return 1;
 }
 

@@ -104,3 +104,40 @@ test("the zip holds each file, deflated or stored, with its CRC-32", () => {
   assert.equal(view.getUint32(zip.length - 22, true), 0x06054b50);
   assert.equal(view.getUint16(zip.length - 12, true), entries.length);
 });
+
+test("the page's model: its source, its template, its changes undone and redone", async () => {
+  const { makeModel } = await import("../../web/model.js");
+  const model = makeModel(core);
+  const template = new Uint8Array(templateSize);
+  template.fill(1, 0, 100);
+  model.open([
+    { name: "a.mod", bytes: bytes(modeSize, () => 1) },
+    { name: "MODE1.MOD", bytes: bytes(modeSize, () => 2) },
+    { name: "notes.txt", bytes: new Uint8Array(7) },
+  ]);
+  assert.equal(model.source.name, "MODE1.MOD", "mode1.mod in any case is the source");
+  assert.ok(model.template.handMade, "no template among the files: one set by hand");
+  assert.equal(model.files[2].reason, "not a mode file (7 bytes)");
+  model.open([{ name: "k.mct", bytes: template }]);
+  assert.equal(model.template.name, "k.mct", "a template opened later takes the untouched hand-made one's place");
+  const [a] = model.modes;
+  const preview = model.clonePreview(model.modes);
+  assert.equal(preview.length, 1, "the source is not cloned into itself");
+  const change = model.cloneInto(model.modes);
+  assert.deepEqual(a.bytes, preview[0].bytes, "the clone gives the bytes its preview showed");
+  assert.equal(a.bytes[0], 2);
+  assert.equal(a.bytes[200], 1);
+  assert.deepEqual(model.changedFiles(), [a]);
+  assert.equal(model.undo(), change);
+  assert.deepEqual(a.bytes, bytes(modeSize, () => 1));
+  assert.deepEqual(model.changedFiles(), []);
+  assert.equal(model.redo(), change);
+  assert.equal(a.bytes[0], 2);
+  assert.equal(model.apply("nothing", [{ file: a, bytes: a.bytes.slice() }]), null, "a change of no byte is no change");
+  assert.match(model.setCell(a, 0, "no such value").why, / takes /);
+  assert.equal(model.done.length, 1, "a refusal changes nothing");
+  model.setWindow(3, true);
+  assert.equal(core.flags(model.template.bytes)[3], 1);
+  model.undo();
+  assert.deepEqual(model.template.bytes, template);
+});
