@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "ui/console/console.h"
-#include "ui/console/console_model.h"
+#include "ui/console/console_backend.h"
 #include "core/values/cp437.h"
 
 namespace {

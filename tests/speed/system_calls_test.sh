@@ -3,8 +3,8 @@
 # current directory one open, one fstat of the open file, one 518-byte read,
 # one 518-byte write at offset 0, one close and the line's one write, and
 # no look at the target's path besides its open; the directory is listed
-# once for the option scan and the clone together, and once for an option
-# scan of many missing names. A --set over many mode files commits the undo
+# once for the option scan and the clone together, once for an option scan
+# of many missing names, and once for both in one run. A --set over many mode files commits the undo
 # journal once a block (one write and one flush), blocks of 1, 2, 4 and on
 # up to 256 files, before it writes and tells the block's files; the
 # journal's directory is flushed once its entry is made, before the first
@@ -67,6 +67,12 @@ for i in $(seq 1 200); do missing+=("missing$i"); done
 [ "$(grep -c 'Cannot find' "$scratch/out.missing")" = 200 ] || fail "not every missing name was reported"
 listings=$(grep -c '^\([0-9]* *\)\?openat(AT_FDCWD, "\.", ' "$scratch/trace.missing" || true)
 [ "$listings" = 1 ] || fail "200 missing names listed the directory $listings times, not once"
+# Missing names beside the targets' pattern: the one listing serves the
+# names' case variants, the option scan's pattern and the clone.
+(cd "$scratch/300" && strace -f -o "$scratch/trace.mixed" "$program" -d "${missing[@]:0:20}" 'T*.mod' >"$scratch/out.mixed")
+[ "$(grep -c 'Done!' "$scratch/out.mixed")" = 300 ] || fail "not every target beside the missing names was written"
+listings=$(grep -c '^\([0-9]* *\)\?openat(AT_FDCWD, "\.", ' "$scratch/trace.mixed" || true)
+[ "$listings" = 1 ] || fail "missing names and a pattern listed the directory $listings times, not once"
 
 # --set over the 300 targets: the system calls that commit, write and tell,
 # one letter each (D the journal directory's flush, J the journal's write,

@@ -12,6 +12,7 @@
 #include "cli/documents/json_document.h"
 #include "cli/startup/long_commands.h"
 #include "core/search/directory_search.h"
+#include "core/formats/file_kind.h"
 #include "core/state/program_state.h"
 #include "ui/console/console.h"
 #include "ui/console/plain_stream.h"
@@ -54,7 +55,7 @@ void refuse_second_match(const char* name) {
 std::string read_mode(const char* name, file_bytes& bytes) {
   if (!find_named_file(name)) cannot_compare(name, why_not_found(name));
   refuse_second_match(name);
-  if (found_file.size != mode_size)
+  if (kind_of_size(found_file.size) != file_kind::mode)
     cannot_compare(found_file.path, std::to_string(found_file.size) + " bytes, not a 518-byte mode file");
   if (!read_found_file(bytes)) cannot_compare(found_file.path, "it cannot be read");
   return found_file.path;

@@ -10,6 +10,7 @@
 #include "core/values/shown_values.h"
 #include "core/values/window_lookup.h"
 #include "core/search/directory_search.h"
+#include "core/formats/file_kind.h"
 #include "core/files/file_platform.h"
 #include "core/state/program_state.h"
 #include "core/formats/template_windows.h"
@@ -40,13 +41,6 @@ std::vector<image_change> template_changes(const uint8_t* before, int flags, con
   return changes;
 }
 
-const char* kind_of_size(uint32_t size) {
-  if (size == mode_size) return "mode";
-  if (size == template_size) return "template";
-  if (size == legacy_template_size) return "legacy template";
-  return "";
-}
-
 // Whether every setting is for a file of this kind; why not when not.
 bool settings_suit(const std::vector<window_setting>& settings, bool is_template, std::string& why) {
   for (const window_setting& s : settings)
@@ -65,13 +59,14 @@ void forget_dry_images() { dry_images.clear(); }
 
 file_set set_found_file(const std::vector<window_setting>& settings, bool dry, set_write& write) {
   write.f = -1;
-  file_set set{found_file.path, kind_of_size(found_file.size), set_result::skipped, "", false, {}};
+  file_kind kind = kind_of_size(found_file.size);
+  file_set set{found_file.path, kind_name(kind), set_result::skipped, "", false, {}};
   uint32_t size = found_file.size;
-  if (set.kind.empty()) {
-    set.reason = std::to_string(size) + " bytes, neither a mode file (518) nor a template (618, legacy 568)";
+  if (kind == file_kind::none) {
+    set.reason = not_a_kind_reason(size);
     return set;
   }
-  bool is_template = size != mode_size;
+  bool is_template = is_template_kind(kind);
   if (!settings_suit(settings, is_template, set.reason)) return set;
   if (settings.empty()) {  // a table's record whose cells leave every window as it is
     set.result = set_result::unchanged;
@@ -92,7 +87,7 @@ file_set set_found_file(const std::vector<window_setting>& settings, bool dry, s
   uint8_t* before = write.before;
   uint8_t* after = write.after;
   std::memset(before, 0, template_size);
-  bool whole = file_length(f) == static_cast<long>(size) && read_at(f, 0, before, size) == size;
+  bool whole = read_whole(f, before, template_size) == static_cast<long>(size);
   if (!whole) {
     close_file(f);
     set.result = set_result::failed;
@@ -106,13 +101,11 @@ file_set set_found_file(const std::vector<window_setting>& settings, bool dry, s
     if (!first_time) std::memcpy(before, held->second.data(), template_size);
   }
   std::memcpy(after, before, template_size);
-  int flags = size == legacy_template_size ? legacy_flag_count : flag_count;
   if (is_template) {
-    // A legacy template's windows 25 to 49 gain their flags, NOCLONE.
-    set.upgraded = size == legacy_template_size;
-    if (set.upgraded) std::memset(after + legacy_template_size, 0, template_size - legacy_template_size);
+    set.upgraded = kind == file_kind::legacy_template;
+    if (set.upgraded) upgrade_legacy_image(after);
     set_template_image(after, settings);
-    set.changes = template_changes(before, flags, after);
+    set.changes = template_changes(before, flag_words_of(kind), after);
   } else {
     set_mode_image(after, settings);
     set.changes = image_changes(before, after);

@@ -12,7 +12,7 @@ bool read_found_file(file_bytes& bytes) {
   if (size > sizeof bytes.data) return false;
   file_ref f = open_for_reading(found_file.path);
   if (f < 0) return false;
-  bool whole = file_length(f) == static_cast<long>(size) && read_at(f, 0, bytes.data, size) == size;
+  bool whole = read_whole(f, bytes.data, sizeof bytes.data) == static_cast<long>(size);
   close_file(f);
   return whole;
 }

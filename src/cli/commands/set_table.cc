@@ -34,13 +34,12 @@ std::string read_table(const std::string& name, const std::string& shown) {
   if (name == "-") return read_standard_input(shown);
   if (!find_named_file(name.c_str())) refuse_command("Cannot read " + shown + ": " + why_not_found(name.c_str()) + ".");
   file_ref f = open_for_reading(found_file.path);
-  long length = f < 0 ? -1 : file_length(f);
-  if (length > largest_table) {
+  if (f >= 0 && file_length(f) > largest_table) {
     close_file(f);
     refuse_command("Cannot read " + shown + ": larger than 64 MB.");
   }
-  std::string text(length < 0 ? 0 : static_cast<size_t>(length), '\0');
-  bool whole = length >= 0 && read_at(f, 0, text.data(), text.size()) == text.size();
+  std::string text;
+  bool whole = f >= 0 && read_whole(f, text, largest_table);
   if (f >= 0) close_file(f);
   if (!whole) refuse_command("Cannot read " + shown + ": it cannot be read.");
   return text;

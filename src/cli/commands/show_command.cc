@@ -14,6 +14,7 @@
 #include "core/values/shown_values.h"
 #include "core/values/value_table.h"
 #include "core/search/directory_search.h"
+#include "core/formats/file_kind.h"
 #include "core/formats/mode_files.h"
 #include "core/state/program_state.h"
 #include "core/formats/template_windows.h"
@@ -103,10 +104,9 @@ void refused_row(const std::string& name, const std::string& reason) {
 const show_format csv_format = {mode_row, template_row, refused_row};
 
 void show_found_file(const show_format& format) {
-  uint32_t size = found_file.size;
-  if (size != mode_size && size != template_size && size != legacy_template_size) {
-    format.refused(found_file.path,
-                   std::to_string(size) + " bytes, neither a mode file (518) nor a template (618, legacy 568)");
+  file_kind kind = kind_of_size(found_file.size);
+  if (kind == file_kind::none) {
+    format.refused(found_file.path, not_a_kind_reason(found_file.size));
     return;
   }
   file_bytes bytes;
@@ -114,10 +114,10 @@ void show_found_file(const show_format& format) {
     format.refused(found_file.path, "it cannot be read");
     return;
   }
-  if (size == mode_size)
+  if (kind == file_kind::mode)
     format.mode(bytes.data);
   else
-    format.templ(bytes.data, size == template_size ? flag_count : legacy_flag_count);
+    format.templ(bytes.data, flag_words_of(kind));
 }
 
 }  // namespace

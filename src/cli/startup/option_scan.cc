@@ -12,6 +12,7 @@
 #include "cli/startup/startup_stages.h"
 #include "core/state/ascii_case.h"
 #include "core/search/directory_search.h"
+#include "core/formats/file_kind.h"
 #include "core/files/file_platform.h"
 #include "core/search/name_ends.h"
 #include "core/state/program_state.h"
@@ -91,7 +92,7 @@ void take_target(const char* arg) {
     print_at_cursor("\nCannot find %s\n", entry);
     return;
   }
-  if (found_file.size != mode_size) {
+  if (kind_of_size(found_file.size) != file_kind::mode) {
     print_at_cursor("\n%s is not a valid mode file.\n", entry);
     return;
   }

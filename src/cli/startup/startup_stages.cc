@@ -5,6 +5,7 @@
 #include "cli/commands/batch_run.h"
 #include "core/search/directory_listing.h"
 #include "core/search/directory_search.h"
+#include "core/formats/file_kind.h"
 #include "core/journal/journal.h"
 #include "core/formats/mode_files.h"
 #include "core/state/program_state.h"
@@ -35,11 +36,12 @@ void tell_not_created(const char* name) {
 
 bool upgrade_or_reject_template(const char* name) {
   if (!find_named_file(name)) return false;
-  if (found_file.size == legacy_template_size) {
+  file_kind kind = kind_of_size(found_file.size);
+  if (kind == file_kind::legacy_template) {
     if (program.dry_run ? read_legacy_template(name) : upgrade_legacy_template(name)) return true;
     print_at_cursor("\nUnable to read template file (%s). ", name);
     end_program(0);
-  } else if (found_file.size != template_size) {
+  } else if (kind != file_kind::template_file) {
     print_at_cursor("\n%s is not a valid template file.\n", name);
     end_program(0);
   }
@@ -72,7 +74,7 @@ void load_template_stage() {
 
 bool find_or_reject_source(const char* name) {
   if (!find_named_file(name)) return false;
-  if (found_file.size != mode_size) {
+  if (kind_of_size(found_file.size) != file_kind::mode) {
     print_at_cursor("\n%s is not a valid source file.\n", name);
     end_program(0);
   }

@@ -30,6 +30,26 @@ file_ref open_for_reading(const char* name);
 // the platform's positioned read below.
 size_t read_at(file_ref f, long offset, void* buf, size_t n);
 
+// The length of the open file f, the bytes a whole read of it takes, or -1
+// when it cannot be told or is over limit.
+long whole_length(file_ref f, size_t limit);
+
+// Reads the whole of the open file f, from its start, into buf of capacity
+// bytes: the length read, or -1 when whole_length refuses it or fewer bytes
+// come than it told.
+long read_whole(file_ref f, void* buf, size_t capacity);
+
+// The same into bytes (a std::string or std::vector<uint8_t>), sized to the
+// file's length of at most limit; false as above.
+template <typename byte_string>
+  requires requires(byte_string b) { b.resize(0); }
+bool read_whole(file_ref f, byte_string& bytes, size_t limit) {
+  long length = whole_length(f, limit);
+  if (length < 0) return false;
+  bytes.resize(static_cast<size_t>(length));
+  return read_at(f, 0, bytes.data(), bytes.size()) == bytes.size();
+}
+
 // Writes n bytes at offset with one positioned write; false on failure or a
 // short write. The same on every platform (positioned_write.cc), over the
 // platform's positioned write below.

@@ -12,6 +12,7 @@
 #include "core/locks/directory_locks.h"
 #include "core/search/directory_search.h"
 #include "core/files/file_platform.h"
+#include "core/formats/file_kind.h"
 #include "core/journal/journal.h"
 #include "core/journal/journal_format.h"
 #include "core/journal/journalled_writes.h"
@@ -46,18 +47,27 @@ void encode_template(uint8_t* image) {
   }
 }
 
-void decode_template(const uint8_t* image, int flags) {
+void decode_template(const uint8_t* image) {
   std::memcpy(program.clone_mask, image, mode_size);
-  for (int w = 0; w < flags; ++w) program.window_flags[w] = template_flag(image, w);
+  for (int w = 0; w < flag_count; ++w) program.window_flags[w] = template_flag(image, w);
 }
 
-// Reads the mask and the first flags words of an open template over the
-// program's current values.
-void read_template(file_ref f, int flags) {
+// Reads the mask and the flag words of an open template of this kind over
+// the program's current values; a legacy template is upgraded on the way.
+void read_template(file_ref f, file_kind kind) {
   uint8_t image[template_size];
   encode_template(image);
-  read_at(f, 0, image, static_cast<size_t>(mode_size + 2 * flags));
-  decode_template(image, flags);
+  read_at(f, 0, image, static_cast<size_t>(mode_size + 2 * flag_words_of(kind)));
+  if (kind == file_kind::legacy_template) upgrade_legacy_image(image);
+  decode_template(image);
+}
+
+bool read_template_file(const char* name, file_kind kind) {
+  file_ref f = open_for_update(name);
+  if (f < 0) return false;
+  read_template(f, kind);
+  close_file(f);
+  return true;
 }
 
 // The bytes that stand under path now, for the journal: false when a file
@@ -67,18 +77,11 @@ bool bytes_now(const char* path, std::vector<uint8_t>& bytes, bool& exists) {
   file_ref f = open_for_reading(path);
   exists = f >= 0;
   if (!exists) return !anything_at(path) || !journal_is_on();
-  long length = file_length(f);
-  bool read = length >= 0 && static_cast<size_t>(length) <= journal_image_limit;
-  if (read) {
-    bytes.resize(static_cast<size_t>(length));
-    read = read_at(f, 0, bytes.data(), bytes.size()) == bytes.size();
-  }
+  bool read = read_whole(f, bytes, journal_image_limit);
   close_file(f);
   return read || !journal_is_on();
 }
 
-// Writes one file through the journalled write path; true when it was
-// written.
 // Writes one file through the journalled write path; true when it was
 // written.
 template <typename add_write>
@@ -122,17 +125,12 @@ bool save_source_now() {
   file_ref f = open_for_update(program.source_name);
   if (f < 0) return false;
   // A file that is no longer a mode file is not made into one, nor has its
-  // start overwritten.
-  if (file_length(f) != mode_size) {
-    close_file(f);
-    return false;
-  }
-  // A source that cannot be read is not written: its old bytes would be
-  // lost to the undo, and a write cut short could not be put right.
+  // start overwritten; one that cannot be read is not written: its old
+  // bytes would be lost to the undo, and a write cut short could not be put
+  // right.
   uint8_t before[mode_size];
   char path[found_path_slot];
-  if (read_at(f, 0, before, mode_size) != static_cast<size_t>(mode_size) ||
-      !resolve_name(program.source_name, path, sizeof path)) {
+  if (read_whole(f, before, mode_size) != mode_size || !resolve_name(program.source_name, path, sizeof path)) {
     close_file(f);
     return false;
   }
@@ -146,22 +144,9 @@ int16_t template_flag(const uint8_t* image, int w) {
   return static_cast<int16_t>(static_cast<uint16_t>(image[mode_size + 2 * w] | image[mode_size + 2 * w + 1] << 8));
 }
 
-bool load_template(const char* name) {
-  file_ref f = open_for_update(name);
-  if (f < 0) return false;
-  read_template(f, flag_count);
-  close_file(f);
-  return true;
-}
+bool load_template(const char* name) { return read_template_file(name, file_kind::template_file); }
 
-bool read_legacy_template(const char* name) {
-  file_ref f = open_for_update(name);
-  if (f < 0) return false;
-  for (int w = legacy_flag_count; w < flag_count; ++w) program.window_flags[w] = 0;
-  read_template(f, legacy_flag_count);
-  close_file(f);
-  return true;
-}
+bool read_legacy_template(const char* name) { return read_template_file(name, file_kind::legacy_template); }
 
 bool upgrade_legacy_template(const char* name) {
   return holding_directory_of(name, [&] {

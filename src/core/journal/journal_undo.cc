@@ -143,12 +143,7 @@ bool torn_between(const journal_file_record& before, const journal_file_record& 
 bool read_current(const char* path, judged_file& j, bool for_update) {
   file_ref f = for_update ? open_for_update(path) : open_for_reading(path);
   if (f < 0) return false;
-  long length = file_length(f);
-  bool ok = length >= 0 && static_cast<size_t>(length) <= journal_image_limit;
-  if (ok) {
-    j.now.resize(static_cast<size_t>(length));
-    ok = read_at(f, 0, j.now.data(), j.now.size()) == j.now.size();
-  }
+  bool ok = read_whole(f, j.now, journal_image_limit);
   j.identity = identify_file(f);
   if (ok && for_update) j.f = f;
   else close_file(f);

@@ -1,7 +1,7 @@
-// The case variants of a name over a kept listing of its directory: every
-// name of the directory, sorted by its letters folded (then by its bytes),
-// so that the variants of a name stand together in byte order; each
-// variant's kind is looked at only when it is met.
+// The case variants of a name over the kept listing of its directory
+// (kept_listings.h): every name of the directory, sorted by its letters
+// folded (then by its bytes), so that the variants of a name stand together
+// in byte order; each variant's kind is looked at only when it is met.
 #include "core/search/case_variants_posix.h"
 
 #include <dirent.h>
@@ -10,25 +10,15 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/state/ascii_case.h"
-#include "core/search/directory_listing.h"
+#include "core/search/kept_listings.h"
 #include "core/state/slot_text.h"
 
 namespace {
-
-struct folded_names {
-  directory_stamp stamp;
-  std::string names;          // each name and its string end
-  std::vector<size_t> order;  // where each name begins, in folded order
-};
-
-// A few directories are kept; a scan that reaches more starts afresh.
-constexpr size_t directories_kept = 16;
-std::map<std::string, folded_names> kept;
 
 int folded_compare(const char* a, size_t an, const char* b, size_t bn) {
   for (size_t i = 0; i < an && i < bn; ++i) {
@@ -39,46 +29,38 @@ int folded_compare(const char* a, size_t an, const char* b, size_t bn) {
   return an < bn ? -1 : an > bn ? 1 : 0;
 }
 
-const folded_names* names_of(const char* dir) {
-  directory_stamp stamp = stamp_of_directory(dir);
-  auto at = kept.find(dir);
-  if (at != kept.end() && stamp.usable && at->second.stamp == stamp) return &at->second;
-  DIR* d = opendir(dir);
-  if (!d) return nullptr;
-  if (at == kept.end() && kept.size() >= directories_kept) kept.clear();
-  folded_names& f = kept[dir];
-  f.stamp = stamp;
-  f.names.clear();
-  f.order.clear();
-  while (dirent* e = readdir(d)) {
-    f.order.push_back(f.names.size());
-    f.names.append(e->d_name);
-    f.names.push_back('\0');
-  }
-  closedir(d);
-  const char* all = f.names.data();
-  std::sort(f.order.begin(), f.order.end(), [all](size_t a, size_t b) {
-    int folded = folded_compare(all + a, std::strlen(all + a), all + b, std::strlen(all + b));
-    return folded != 0 ? folded < 0 : std::strcmp(all + a, all + b) < 0;
+// The kept listing of dir with its entries in folded order.
+std::shared_ptr<kept_listing> folded_names_of(const char* dir) {
+  bool reused;
+  std::shared_ptr<kept_listing> listing = listing_of(dir, reused);
+  if (listing->folded_made) return listing;
+  const file_listing& names = listing->entries;
+  listing->folded.resize(names.count());
+  for (size_t k = 0; k < names.count(); ++k) listing->folded[k] = static_cast<uint32_t>(k);
+  std::sort(listing->folded.begin(), listing->folded.end(), [&names](uint32_t a, uint32_t b) {
+    const char *x = names.name(a), *y = names.name(b);
+    int folded = folded_compare(x, std::strlen(x), y, std::strlen(y));
+    return folded != 0 ? folded < 0 : std::strcmp(x, y) < 0;
   });
-  return &f;
+  listing->folded_made = true;
+  return listing;
 }
 
 }  // namespace
 
 bool first_case_variant(const char* dir, const char* name, size_t n, bool directory, char* found,
                         size_t found_size) {
-  const folded_names* f = names_of(dir);
-  if (!f) return false;
-  const char* all = f->names.data();
-  auto variant = std::lower_bound(f->order.begin(), f->order.end(), 0, [&](size_t at, int) {
-    return folded_compare(all + at, std::strlen(all + at), name, n) < 0;
+  std::shared_ptr<kept_listing> listing = folded_names_of(dir);
+  const file_listing& names = listing->entries;
+  const std::vector<uint32_t>& order = listing->folded;
+  auto variant = std::lower_bound(order.begin(), order.end(), 0, [&](uint32_t at, int) {
+    return folded_compare(names.name(at), std::strlen(names.name(at)), name, n) < 0;
   });
   std::string path = dir;
   if (path.empty() || path.back() != '/') path += '/';
   size_t dir_length = path.size();
-  for (; variant != f->order.end(); ++variant) {
-    const char* candidate = all + *variant;
+  for (; variant != order.end(); ++variant) {
+    const char* candidate = names.name(*variant);
     if (folded_compare(candidate, std::strlen(candidate), name, n) != 0) break;
     path.resize(dir_length);
     path += candidate;

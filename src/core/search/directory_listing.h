@@ -1,9 +1,9 @@
-// The platform's part of the directory search: the ordinary files of one
-// directory whose names match a pattern (wildcard_match), with no hidden dot
-// files, links or directories, in the order the platform lists them, told
-// by the directory entry's own kind where the platform gives one; a size
-// only where the listing learnt it on the way. The search itself (the
-// directory part, the order, found_file) is the same on every platform.
+// The platform's part of the directory search: every entry of one
+// directory in the order the platform lists it, each with its kind as the
+// directory entry itself tells it (never what a link points to) and a size
+// only where the listing learnt it on the way. What is kept of a listing
+// (kept_listings.h), the search (the pattern, the order, found_file) and
+// the case variants of a name are the same on every platform.
 #pragma once
 
 #include <cstddef>
@@ -13,31 +13,41 @@
 
 constexpr uint64_t unknown_size = UINT64_MAX;
 
+// What a directory entry is: an ordinary file; a directory (on POSIX a
+// link counts as other, whatever it points to); anything else, which the
+// search never hands out (a link, a FIFO, a device, and on Windows a
+// hidden or system file or a device's name); or, where the file system
+// does not say, unknown until it is looked at.
+enum class entry_kind : uint8_t { ordinary, directory, other, unknown };
+
 // The names of one listing, packed: each name and its string end in one
 // text, so that a listing of many files costs little more than its names.
 struct file_listing {
   std::string names;
   std::vector<size_t> starts;   // where each name begins in names
   std::vector<uint64_t> sizes;  // each file's size, or unknown_size
+  std::vector<entry_kind> kinds;
 
   size_t count() const { return starts.size(); }
   const char* name(size_t k) const { return names.data() + starts[k]; }
-  void add(const char* name, uint64_t size) {
+  void add(const char* name, entry_kind kind, uint64_t size) {
     starts.push_back(names.size());
     names.append(name);
     names.push_back('\0');
     sizes.push_back(size);
+    kinds.push_back(kind);
   }
-  void clear() {
+  void clear() {  // keeps what was reserved, for the next listing
     names.clear();
     starts.clear();
     sizes.clear();
+    kinds.clear();
   }
 };
 
-// Fills into (cleared first) with the matching files of dir; empty when
-// the directory cannot be read.
-void list_matching_files(const char* dir, const char* bare_pattern, file_listing& into);
+// Fills into (empty before) with every entry of dir; empty when the
+// directory cannot be read.
+void list_directory(const char* dir, file_listing& into);
 
 // What tells whether a directory is unchanged since it was last looked at.
 // usable is false where the platform cannot say, or where the directory

@@ -1,14 +1,13 @@
-// The matching ordinary files of a directory over opendir/readdir, told by
-// the entry's own type (a stat only where the file system leaves it
-// unknown), and the size of one named ordinary file; only names that match
-// are looked at, and a link is judged by itself, never by what it points to.
+// The entries of a directory over opendir/readdir, each of the kind its
+// own type tells (unknown where the file system leaves it so), and the size
+// of one named ordinary file; a link is judged by itself, never by what it
+// points to.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 
 #include "core/search/directory_listing.h"
-#include "core/search/directory_search.h"
 
 namespace {
 
@@ -20,21 +19,15 @@ int64_t ns_of(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000
 
 }  // namespace
 
-void list_matching_files(const char* dir, const char* bare_pattern, file_listing& into) {
-  into.clear();
+void list_directory(const char* dir, file_listing& into) {
   DIR* d = opendir(dir);
   if (!d) return;
-  int dfd = dirfd(d);
   while (dirent* e = readdir(d)) {
-    if (e->d_name[0] == '.' || !wildcard_match(bare_pattern, e->d_name)) continue;
-    if (e->d_type == DT_REG) {
-      into.add(e->d_name, unknown_size);
-      continue;
-    }
-    if (e->d_type != DT_UNKNOWN) continue;
-    struct stat st;
-    if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    into.add(e->d_name, static_cast<uint64_t>(st.st_size));
+    entry_kind kind = e->d_type == DT_REG       ? entry_kind::ordinary
+                      : e->d_type == DT_DIR     ? entry_kind::directory
+                      : e->d_type == DT_UNKNOWN ? entry_kind::unknown
+                                                : entry_kind::other;
+    into.add(e->d_name, kind, unknown_size);
   }
   closedir(d);
 }

@@ -1,9 +1,8 @@
-// The matching ordinary files of a directory over FindFirstFileW and
-// FindNextFileW, each with its size, and the size of one named ordinary
-// file: every entry of the directory is matched by the program's own
-// pattern rule, and directories, hidden and system files, devices, reparse
-// points (links) and files under a device's name (made past the system's
-// rule, which no call could open as the file) are left out.
+// The entries of a directory over FindFirstFileW and FindNextFileW, each
+// ordinary file with its size, and the size of one named ordinary file:
+// hidden and system files, devices, reparse points (links) and files under
+// a device's name (made past the system's rule, which no call could open as
+// the file) are of the other kind, never handed out as files.
 #include <windows.h>
 
 #include <cstring>
@@ -17,8 +16,8 @@
 
 namespace {
 
-constexpr DWORD left_out = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                           FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
+constexpr DWORD left_out =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
 
 uint64_t size_of(const WIN32_FIND_DATAW& entry) {
   return (static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
@@ -26,8 +25,7 @@ uint64_t size_of(const WIN32_FIND_DATAW& entry) {
 
 }  // namespace
 
-void list_matching_files(const char* dir, const char* bare_pattern, file_listing& into) {
-  into.clear();
+void list_directory(const char* dir, file_listing& into) {
   std::wstring all = wide_name(dir);
   if (all.empty()) return;
   // A drive's own current directory ("C:") takes no separator: "C:/" is its root.
@@ -37,12 +35,12 @@ void list_matching_files(const char* dir, const char* bare_pattern, file_listing
   HANDLE search = FindFirstFileExW(all.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
-    if (entry.dwFileAttributes & left_out) continue;
     std::string name = narrow_name(entry.cFileName);
-    if (name.empty() || name[0] == '.' || is_windows_device_name(name.c_str()) ||
-        !wildcard_match(bare_pattern, name.c_str()))
-      continue;
-    into.add(name.c_str(), size_of(entry));
+    if (name.empty()) continue;
+    entry_kind kind = entry.dwFileAttributes & left_out || is_windows_device_name(name.c_str()) ? entry_kind::other
+                      : entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY                    ? entry_kind::directory
+                                                                                              : entry_kind::ordinary;
+    into.add(name.c_str(), kind, kind == entry_kind::ordinary ? size_of(entry) : unknown_size);
   } while (FindNextFileW(search, &entry));
   FindClose(search);
 }

@@ -1,9 +1,9 @@
 // The directory search: the pattern split into its directory part (resolved
 // without regard to case) and its bare pattern, the matches sorted by name
 // in byte order, then handed out one at a time through found_file; and the
-// search for the one file a plain name opens. One listing is kept, the last
-// one, and used again for the same directory and pattern while the
-// directory's stamp says it is unchanged.
+// search for the one file a plain name opens. The listing is the kept one
+// of its directory (kept_listings.h), and so are its matches in order for
+// the last pattern searched there.
 #include "core/search/directory_search.h"
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 
 #include "core/search/directory_listing.h"
 #include "core/search/directory_part.h"
+#include "core/search/kept_listings.h"
 #include "core/files/file_platform.h"
 #include "core/state/slot_text.h"
 
@@ -22,15 +23,9 @@ found_file_record found_file;
 
 namespace {
 
-struct kept_listing {
-  file_listing files;
-  std::vector<uint32_t> order;  // the listed names in byte order, too long ones left out
-  std::string dir, pattern;
-  directory_stamp stamp{false, {}};
-  bool reused = false;  // a size learnt by the listing may be out of date
-};
-
-kept_listing kept;
+// The running search: its listing, held while it runs, and its place there.
+std::shared_ptr<kept_listing> listing;
+bool sizes_reused = false;  // a size learnt by the listing may be out of date
 size_t next_match = 0;
 file_sizes sizes_asked = file_sizes::wanted;
 char search_prefix[found_path_slot];  // the pattern's directory part: "", "sub/", "C:"
@@ -44,86 +39,53 @@ struct name_key {
   uint32_t k;
 };
 
-// Sorts n keys by head in place, from byte down to the last (7 the first
-// byte of the name): each key is swapped into its bucket of that byte, and
-// each bucket sorted by the bytes after it; few keys are sorted whole.
-void sort_by_head(name_key* keys, size_t n, int byte) {
-  auto digit = [&byte](const name_key& key) { return static_cast<size_t>(key.head >> (8 * byte) & 0xFF); };
-  while (byte >= 0 && n > 32) {
-    size_t count[256] = {};
-    for (size_t i = 0; i < n; ++i) ++count[digit(keys[i])];
-    if (std::find(count, count + 256, n) != count + 256) {
-      --byte;  // every key has the same byte here
-      continue;
-    }
-    size_t next[256], end[256], at = 0;
-    for (size_t d = 0; d < 256; ++d) {
-      next[d] = at;
-      end[d] = at += count[d];
-    }
-    for (size_t d = 0; d < 256; ++d)
-      while (next[d] < end[d]) {
-        size_t e = digit(keys[next[d]]);
-        if (e == d)
-          ++next[d];
-        else
-          std::swap(keys[next[d]], keys[next[e]++]);
-      }
-    for (size_t d = 0, start = 0; d < 256; start = end[d++])
-      if (end[d] - start > 1) sort_by_head(keys + start, end[d] - start, byte - 1);
-    return;
-  }
-  std::sort(keys, keys + n, [](const name_key& a, const name_key& b) { return a.head < b.head; });
-}
-
-// The byte order: by head without a comparison per pair, then each run of
-// equal heads by the whole name. In place, so that the listing's order
-// costs no second copy of its keys.
-void sort_by_name(std::vector<name_key>& keys) {
-  sort_by_head(keys.data(), keys.size(), 7);
-  for (size_t i = 0; i < keys.size();) {
-    size_t j = i + 1;
-    while (j < keys.size() && keys[j].head == keys[i].head) ++j;
-    if (j - i > 1)
-      std::sort(keys.begin() + static_cast<long>(i), keys.begin() + static_cast<long>(j),
-                [](const name_key& a, const name_key& b) {
-                  return std::strcmp(kept.files.name(a.k), kept.files.name(b.k)) < 0;
-                });
-    i = j;
-  }
-}
-
-void list_in_order(const char* dir, const char* bare) {
-  directory_stamp stamp = stamp_of_directory(dir);
-  kept.reused = stamp.usable && stamp == kept.stamp && kept.dir == dir && kept.pattern == bare;
-  if (kept.reused) return;
-  kept.stamp = stamp;
-  kept.dir = dir;
-  kept.pattern = bare;
-  list_matching_files(dir, bare, kept.files);
+// The listing's ordinary files (or those of a kind not yet known) whose
+// names match bare, no hidden dot file among them, in byte order; names
+// too long for found_file are left out.
+void list_matches(const char* bare) {
+  if (listing->matches_made && listing->pattern == bare) return;
+  const file_listing& files = listing->entries;
   std::vector<name_key> keys;
-  keys.reserve(kept.files.count());
-  for (size_t k = 0; k < kept.files.count(); ++k) {
-    const char* name = kept.files.name(k);
+  keys.reserve(files.count());
+  for (size_t k = 0; k < files.count(); ++k) {
+    const char* name = files.name(k);
+    entry_kind kind = files.kinds[k];
+    if ((kind != entry_kind::ordinary && kind != entry_kind::unknown) || name[0] == '.' ||
+        !wildcard_match(bare, name))
+      continue;
     size_t n = std::strlen(name);
     if (n >= found_name_slot) continue;
     uint64_t head = 0;
     for (size_t i = 0; i < 8; ++i) head = head << 8 | (i < n ? static_cast<uint8_t>(name[i]) : 0);
     keys.push_back({head, static_cast<uint32_t>(k)});
   }
-  sort_by_name(keys);
-  kept.order.clear();
-  kept.order.reserve(keys.size());
-  for (const name_key& key : keys) kept.order.push_back(key.k);
+  std::sort(keys.begin(), keys.end(), [&files](const name_key& a, const name_key& b) {
+    return a.head != b.head ? a.head < b.head : std::strcmp(files.name(a.k), files.name(b.k)) < 0;
+  });
+  listing->matches.clear();
+  listing->matches.reserve(keys.size());
+  for (const name_key& key : keys) listing->matches.push_back(key.k);
+  listing->pattern = bare;
+  listing->matches_made = true;
 }
 
-// The size of the match at path, from the listing or looked up.
+// The size of the match at path, from the listing or looked up (0 when
+// none is asked for); false when it is no ordinary file.
 bool size_of_match(uint32_t k, const char* path, uint64_t* size) {
-  *size = kept.reused ? unknown_size : kept.files.sizes[k];
+  bool ordinary = listing->entries.kinds[k] == entry_kind::ordinary;
+  if (sizes_asked == file_sizes::not_wanted) {
+    uint64_t looked_up;
+    *size = 0;
+    return ordinary || ordinary_file_size(path, &looked_up);
+  }
+  *size = ordinary && !sizes_reused ? listing->entries.sizes[k] : unknown_size;
   return *size != unknown_size || ordinary_file_size(path, size);
 }
 
-void end_search() { next_match = kept.order.size(); }
+void end_search() {
+  listing.reset();
+  next_match = 0;
+}
 
 }  // namespace
 
@@ -137,22 +99,22 @@ bool find_first_file(const char* pattern, file_sizes sizes) {
   std::memcpy(search_prefix, pattern, prefix_length);
   search_prefix[prefix_length] = '\0';
   resolve_directory_part(search_prefix);
-  list_in_order(prefix_length ? search_prefix : ".", bare);
-  next_match = 0;
+  listing = listing_of(prefix_length ? search_prefix : ".", sizes_reused);
+  list_matches(bare);
   return find_next_file();
 }
 
 bool find_next_file() {
-  while (next_match < kept.order.size()) {
-    uint32_t k = kept.order[next_match++];
-    const char* name = kept.files.name(k);
+  while (listing && next_match < listing->matches.size()) {
+    uint32_t k = listing->matches[next_match++];
+    const char* name = listing->entries.name(k);
     size_t prefix_length = std::strlen(search_prefix), name_length = std::strlen(name);
     if (prefix_length + name_length >= found_path_slot) continue;
     char path[found_path_slot];
     std::memcpy(path, search_prefix, prefix_length);
     std::memcpy(path + prefix_length, name, name_length + 1);
     uint64_t size = 0;
-    if (sizes_asked == file_sizes::wanted && !size_of_match(k, path, &size)) continue;
+    if (!size_of_match(k, path, &size)) continue;
     std::memcpy(found_file.path, path, prefix_length + name_length + 1);
     std::memcpy(found_file.name, name, name_length + 1);
     found_file.size = size_32(size);

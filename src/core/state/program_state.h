@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 constexpr int mode_size = 518;             // a mode file, byte for byte
 constexpr int mode_title_offset = 23;      // the title: 30 bytes of text
@@ -39,7 +40,7 @@ struct program_state {
   int16_t window_flags[flag_count];
 };
 
-extern program_state program;
+inline program_state program;
 
 // Zeroes the whole record, as at program start.
-void reset_program_state();
+inline void reset_program_state() { std::memset(&program, 0, sizeof program); }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/formats/file_kind.h"
 #include "core/formats/template_windows.h"
 #include "core/state/ascii_case.h"
 #include "core/state/blank_trim.h"
@@ -114,11 +115,12 @@ csv_record value_table_row(const std::string& file, const uint8_t* image) {
 
 std::vector<std::string> shown_window_texts(const uint8_t* bytes, size_t size) {
   std::vector<std::string> windows;
+  file_kind kind = kind_of_size(size);
   for (int w = 0; w < window_count; ++w) {
-    if (size == mode_size)
+    if (kind == file_kind::mode)
       windows.push_back(glyphs_in_utf8(shown_value(w, bytes)));
-    else if (size == template_size || size == legacy_template_size)
-      windows.push_back(shown_template_window(bytes, size == template_size ? flag_count : legacy_flag_count, w).text);
+    else if (is_template_kind(kind))
+      windows.push_back(shown_template_window(bytes, flag_words_of(kind), w).text);
   }
   return windows;
 }

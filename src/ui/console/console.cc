@@ -2,10 +2,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "ui/console/console_backend.h"
 #include "ui/console/console_format.h"
-#include "ui/console/console_model.h"
 #include "ui/console/console_platform.h"
 #include "ui/console/plain_stream.h"
 #include "core/values/cp437.h"
@@ -22,6 +22,7 @@ int cursor_x = 1, cursor_y = 1;  // relative to the window
 int held_scan = -1;              // second half of an extended key
 console_backend* backend = nullptr;
 bool cleanup_registered = false;
+std::string said_at_end;  // for standard error once the terminal is given back
 
 int win_width() { return win_right - win_left + 1; }
 int win_height() { return win_bottom - win_top + 1; }
@@ -34,6 +35,8 @@ void console_cleanup() {
     backend->shut_down();
   }
   std::fflush(stdout);
+  if (!said_at_end.empty()) write_standard_error(said_at_end);
+  said_at_end.clear();
 }
 
 console_backend* current() {
@@ -86,6 +89,7 @@ void reset_console_model() {
   video_mode = colour_text_mode;
   cursor_x = cursor_y = 1;
   held_scan = -1;
+  said_at_end.clear();
 }
 
 void use_console_backend(console_backend* b) {
@@ -312,6 +316,11 @@ void draw_double_frame(int left, int top, int right, int bottom) {
 }
 
 bool console_is_full_screen() { return current()->full_screen(); }
+
+void say_at_console_end(const std::string& text) {
+  current();  // the console's end is registered
+  said_at_end = text;
+}
 
 bool console_open_terminal() {
   if (current()->full_screen()) return true;

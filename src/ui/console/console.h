@@ -9,6 +9,8 @@
 // output goes to standard output as text, keys come from standard input.
 #pragma once
 
+#include <string>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -125,6 +127,10 @@ void draw_double_frame(int left, int top, int right, int bottom);
 
 // True while a full-screen back end (terminal or headless) is in use.
 bool console_is_full_screen();
+
+// Text for standard error at the program's end, written once the console
+// has given the terminal back; a later text takes the place of an earlier.
+void say_at_console_end(const std::string& text);
 
 // Switches to the terminal back end when standard input and output are both
 // terminals; false (plain stream kept) otherwise.

@@ -58,5 +58,10 @@ struct console_backend {
 // own it. The model keeps its cells.
 void use_console_backend(console_backend* backend);
 
+// The console model put back to its start, for a back end's tests: blank
+// screen in attribute 7, normal attribute 7, video mode 3, the whole screen
+// as the window, cursor at 1,1, no key held back, nothing kept for the end.
+void reset_console_model();
+
 // The model's cells, row by row (for back ends and tests).
 const console_cell* console_cells();

@@ -17,7 +17,7 @@
 #include "ui/ending/ending_signals_win32.h"
 #include "ui/console/plain_stream.h"
 #include "ui/console/shown_screen.h"
-#include "ui/screens/size_notice.h"
+#include "ui/console/size_notice.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "ui/console/key_decoder.h"
 #include "ui/console/plain_stream.h"
 #include "ui/console/shown_screen.h"
-#include "ui/screens/size_notice.h"
+#include "ui/console/size_notice.h"
 
 namespace {
 

@@ -14,5 +14,7 @@ constexpr const char closing_pause_prompt[] = "Press any key to close.";
 
 // programs_on_console: the processes attached to the console, this one
 // included (0 when it has none or the system cannot tell).
-bool pauses_before_console_closes(unsigned long programs_on_console, bool started_by_windows_program,
-                                  bool input_is_console, bool output_is_console);
+constexpr bool pauses_before_console_closes(unsigned long programs_on_console, bool started_by_windows_program,
+                                            bool input_is_console, bool output_is_console) {
+  return programs_on_console == 1 && started_by_windows_program && input_is_console && output_is_console;
+}

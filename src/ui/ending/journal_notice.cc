@@ -9,8 +9,6 @@
 
 namespace {
 
-std::string kept;
-
 std::string shown_text(const char* reason) {
   std::string text = "korvalen: ";
   bool utf8 = plain_text_in_utf8();
@@ -30,13 +28,7 @@ std::string shown_text(const char* reason) {
 
 void report_journal_problem(const char* reason) {
   if (console_is_full_screen())
-    kept = shown_text(reason);
+    say_at_console_end(shown_text(reason));
   else
     write_standard_error(shown_text(reason));
-}
-
-void say_kept_journal_notice() {
-  if (kept.empty()) return;
-  write_standard_error(kept);
-  kept.clear();
 }

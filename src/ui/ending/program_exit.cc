@@ -7,7 +7,6 @@
 #include "core/journal/journal.h"
 #include "ui/console/console_platform.h"
 #include "ui/ending/ending_signals.h"
-#include "ui/ending/journal_notice.h"
 
 namespace {
 std::function<void(int)> end_hook;
@@ -21,8 +20,7 @@ void set_program_cleanup(void (*cleanup)()) { cleanup_fn = cleanup; }
 void end_program(int status) {
   journal_end_run(ending_signal_arrived() ? journal_stop::signal : journal_stop::none);
   if (end_hook) end_hook(status);
-  if (cleanup_fn) cleanup_fn();
-  say_kept_journal_notice();  // once the terminal is given back
+  if (cleanup_fn) cleanup_fn();  // the console's end: the terminal given back, its last words said
   std::fflush(stdout);
   pause_before_console_closes();
   std::exit(status);

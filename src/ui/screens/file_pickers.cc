@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/search/directory_search.h"
+#include "core/formats/file_kind.h"
 #include "core/formats/mode_files.h"
 #include "core/state/program_state.h"
 #include "core/state/slot_text.h"
@@ -37,7 +38,8 @@ void clear_for_accepted_file_message() {
 // unsaved change, goes on. The name is copied out first, as the upgrade is
 // free to search on its own.
 bool counts_template_file() {
-  if (found_file.size != legacy_template_size) return found_file.size == template_size;
+  file_kind kind = kind_of_size(found_file.size);
+  if (kind != file_kind::legacy_template) return kind == file_kind::template_file;
   char path[found_path_slot];
   copy_to_slot(path, found_file.path);
   if (upgrade_legacy_template_on_disk(path)) return true;

@@ -23,6 +23,7 @@ class FileSystem : public ScratchDir {
  protected:
   void TearDown() override {
     positioned_write = platform_positioned_write;
+    positioned_read = platform_positioned_read;
     ScratchDir::TearDown();
   }
 };
@@ -52,7 +53,48 @@ long failing_write(file_ref, const void*, size_t, long) {
   return -1;
 }
 
+long failing_read(file_ref, void*, size_t, long) {
+  errno = EIO;
+  return -1;
+}
+
 }  // namespace
+
+TEST_F(FileSystem, ReadWholeTakesTheFileWhenItFitsAndRefusesOneLargerOrUnread) {
+  struct whole_case {
+    size_t length, capacity;
+    bool reads_fail;
+    long read;  // what read_whole returns
+  };
+  const whole_case cases[] = {
+      {518, 618, false, 518}, {618, 618, false, 618}, {0, 618, false, 0},
+      {619, 618, false, -1},  {518, 618, true, -1},   {0, 0, true, 0},  // nothing to read, no read
+  };
+  for (const whole_case& c : cases) {
+    bytes data(c.length);
+    for (size_t k = 0; k < data.size(); ++k) data[k] = static_cast<uint8_t>(k * 7);
+    write_file("whole.bin", data);
+    file_ref f = open_for_reading("whole.bin");
+    ASSERT_GE(f, 0);
+    positioned_read = c.reads_fail ? failing_read : platform_positioned_read;
+    bytes into(c.capacity + 1, 0xEE);
+    long n = read_whole(f, into.data(), c.capacity);
+    std::vector<uint8_t> grown;
+    std::string text;
+    bool grown_read = read_whole(f, grown, c.capacity), text_read = read_whole(f, text, c.capacity);
+    positioned_read = platform_positioned_read;
+    close_file(f);
+    SCOPED_TRACE(std::to_string(c.length) + " bytes into " + std::to_string(c.capacity));
+    EXPECT_EQ(n, c.read);
+    EXPECT_EQ(grown_read, c.read >= 0);
+    EXPECT_EQ(text_read, c.read >= 0);
+    if (c.read < 0) continue;
+    EXPECT_EQ(bytes(into.begin(), into.begin() + n), data);
+    EXPECT_EQ(into[static_cast<size_t>(n)], 0xEE);  // nothing past the file's bytes
+    EXPECT_EQ(grown, data);
+    EXPECT_EQ(bytes(text.begin(), text.end()), data);
+  }
+}
 
 TEST_F(FileSystem, ResolvesExactNameFirstThenFirstCaseVariantInByteOrder) {
   write_file("MODE1.MOD", {1});

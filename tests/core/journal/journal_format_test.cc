@@ -254,9 +254,9 @@ TEST(JournalFormat, ANewerFormatIsNamedAndNotRead) {
 TEST(JournalFormat, TheChecksumIsCrc32) {
   const char* text = "123456789";
   EXPECT_EQ(journal_checksum(reinterpret_cast<const uint8_t*>(text), 9), 0xCBF43926u);
-  // Any length from any start, folded, sixteen bytes at a time or one by
-  // one, the same as bit by bit: the lengths about each step of the folding
-  // (64 bytes and more, in lanes of 16) and of the tables.
+  // Any length from any start, sixteen bytes at a time or one by one, the
+  // same as bit by bit: the lengths about each step of the tables, short
+  // and long.
   bytes all = patterned(1040 + 16, 3);
   for (size_t n : {0, 1, 15, 16, 17, 31, 32, 48, 63, 64, 65, 79, 80, 111, 127, 128, 129, 143, 191, 192, 554, 1037, 1040})
     for (size_t start : {0, 1, 7, 13}) {

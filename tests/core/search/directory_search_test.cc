@@ -159,6 +159,34 @@ TEST_F(DirectorySearch, AListingKeptFromBeforeSeesEveryLaterChange) {
   EXPECT_EQ(search("*.mod"), want);
 }
 
+// The search and the case variants of a name read one kept listing of a
+// settled directory, whichever lists it first: each finds what it would
+// alone, links, directories and dot files passed over by the search and
+// directories found by the case variants, and each sees a later change.
+TEST_F(DirectorySearch, TheSearchAndTheCaseVariantsShareOneListing) {
+  write_file("b.mod", mode_image());
+  write_file(".a.mod", mode_image());
+  std::filesystem::create_directory("Sub.mod");
+  ASSERT_EQ(symlink("b.mod", "c.mod"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // the directory settles
+  char resolved[64];
+  auto resolve = [&resolved](const char* name) {
+    return resolve_name(name, resolved, sizeof resolved) ? std::string(resolved) : std::string("(refused)");
+  };
+  EXPECT_EQ(resolve("B.MOD"), "b.mod");  // listed for the case variants
+  EXPECT_EQ(resolve(".A.MOD"), ".a.mod");
+  EXPECT_EQ(search("*.MOD"), (std::vector<listed>{{"b.mod", "b.mod", 518}}));
+  char on_disk[64];
+  ASSERT_TRUE(directory_name_on_disk("SUB.MOD", 0, 7, on_disk, sizeof on_disk));
+  EXPECT_STREQ(on_disk, "Sub.mod");
+  EXPECT_EQ(search("?.mod"), (std::vector<listed>{{"b.mod", "b.mod", 518}}));
+  EXPECT_EQ(resolve("C.MOD"), "C.MOD");  // a link is no variant
+
+  write_file("D.MOD", bytes(600));
+  EXPECT_EQ(resolve("d.mod"), "D.MOD");
+  EXPECT_EQ(search("*.mod"), (std::vector<listed>{{"D.MOD", "D.MOD", 600}, {"b.mod", "b.mod", 518}}));
+}
+
 TEST_F(DirectorySearch, SizesAbove32BitsReadAsAllOnes) {
   int fd = open("huge.mod", O_CREAT | O_WRONLY, 0644);
   ASSERT_GE(fd, 0);

@@ -1,4 +1,4 @@
-#include "ui/screens/size_notice.h"
+#include "ui/console/size_notice.h"
 
 namespace {
 

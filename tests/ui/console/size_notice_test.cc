@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/screens/size_notice.h"
+#include "ui/console/size_notice.h"
 
 namespace {
 
