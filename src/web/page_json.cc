@@ -4,6 +4,7 @@
 // states as --show gives them.
 #include <string>
 
+#include "core/formats/file_kind.h"
 #include "core/formats/template_windows.h"
 #include "core/state/program_state.h"
 #include "core/values/shown_values.h"
@@ -20,8 +21,7 @@ const char* page_mode_hex() {
 
 const char* page_template_states(int size) {
   const uint8_t* bytes = page_buffer(size);
-  int kind = page_file_kind(size);
-  int flags = kind == page_template ? flag_count : legacy_flag_count;
+  int flags = flag_words_of(kind_of_size(static_cast<uint64_t>(size)));
   std::string lines;
   for (int w = 0; w < window_count; ++w) {
     template_window shown = shown_template_window(bytes, flags, w);

@@ -1,12 +1,11 @@
 #include "web/page_refusals.h"
 
+#include "core/formats/file_kind.h"
 #include "core/values/window_lookup.h"
 #include "web/page_api.h"
 #include "web/page_said.h"
 
-std::string size_refusal(int size) {
-  return std::to_string(size) + " bytes, neither a mode file (518) nor a template (618, legacy 568)";
-}
+std::string size_refusal(int size) { return not_a_kind_reason(size < 0 ? 0 : static_cast<uint64_t>(size)); }
 
 std::string settings_refusal(int kind, const std::vector<window_setting>& settings) {
   for (const window_setting& s : settings)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/formats/file_kind.h"
 #include "core/journal/journal.h"
 #include "core/state/program_state.h"
 #include "core/values/window_lookup.h"
@@ -34,9 +35,12 @@ void page_start() {
 }
 
 int page_file_kind(int size) {
-  if (size == mode_size) return page_mode;
-  if (size == template_size) return page_template;
-  if (size == legacy_template_size) return page_legacy_template;
+  switch (kind_of_size(size < 0 ? 0 : static_cast<uint64_t>(size))) {
+    case file_kind::mode: return page_mode;
+    case file_kind::template_file: return page_template;
+    case file_kind::legacy_template: return page_legacy_template;
+    case file_kind::none: break;
+  }
   return page_other;
 }
 
