@@ -1,6 +1,7 @@
-// The page: its controls wired to the model (model.js), the grid (grid.js,
-// its keys and editor in editing.js)
-// and the files' ways in and out (storage.js), over the C++ core (core.js).
+// The page: its controls wired to the model (model.js), the grid (grid.js;
+// its keys and editor, editing.js), the files' ways in and out
+// (storage.js) and the JSON document (json_document.js), over the C++ core
+// (core.js).
 import { makeCore, windowCount } from "./core.js";
 import { makeModel, sameBytes } from "./model.js";
 import { wireEditing } from "./editing.js";
