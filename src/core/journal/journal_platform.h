@@ -5,6 +5,20 @@
 // removed), and the lock that keeps two runs from numbering or pruning
 // entries at once. The journal itself (journal.cc, journal_format.cc) is the
 // same everywhere. Each call that fails gives the reason in words.
+//
+// The directory, each entry and the lock file are trusted only when they
+// are the user's alone (POSIX: not a link, owned by the effective user, not
+// writable by group or others; Windows: owned by the user, or by the owner
+// an elevated token gives what it makes). A read that fails is an error,
+// never the end of an entry. On POSIX an entry reaches the disk with
+// fdatasync and its name with an fsync of the directory, and a file system
+// that refuses either (EINVAL) fails the flush. On Windows FlushFileBuffers
+// makes an entry's bytes and size durable; the folder is flushed where the
+// system lets a folder be opened for writing (NTFS does), and otherwise
+// not. So a power cut on Windows cannot take a flushed entry's bytes; its
+// name stands on NTFS, whose log the entry's flush forces, while on a
+// volume without such a log (FAT, exFAT) an entry made just before the cut
+// can be gone although its block's targets were written.
 #pragma once
 
 #include <cstddef>

@@ -2,7 +2,9 @@
 // directory's being written), handed to whatever the program set to show
 // them, and the check by which an ending signal ends such a wait. The
 // platforms' lock calls use both; core itself shows nothing and knows no
-// signal.
+// signal. A wait tries again every 50 ms; the journal's lock is told after
+// a second, a directory's at once, with the holder's process where
+// /proc/locks or the lock file names it.
 #pragma once
 
 enum class lock_wait_kind { journal, directory };

@@ -23,6 +23,11 @@ struct found_file_record {
 // and found_file.size is then 0.
 enum class file_sizes { wanted, not_wanted };
 
+// The one search's current match: a new search (find_first_file,
+// find_named_file, any operation that looks a name up) replaces it, so a
+// caller that calls anything else between two matches copies out first
+// what it needs, as the template picker copies the path before it upgrades
+// a legacy template.
 extern found_file_record found_file;
 
 // Starts a search; true and found_file filled when a file matches. A match

@@ -2,6 +2,12 @@
 // shows the model's cells, delivers keys, rings the bell and waits. The
 // plain streams, the full screens (a terminal's, a Windows console's) and
 // the headless back end implement it.
+//
+// Display and keys stay one interface: each back end's two sides share
+// their state (the terminal's key loop draws the screen again on a resize,
+// the Windows key read hands the size events to the display, the headless
+// back end's script and screen belong to one test), so a split would add a
+// second object to each and the links between them, and take no code out.
 #pragma once
 
 #include <cstddef>
