@@ -45,6 +45,15 @@ License: Expat
 
 install(FILES ${korvalen_doc}/korvalen.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${korvalen_doc}/copyright ${korvalen_doc}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The browser edition, one HTML file, where scripts/build-web has made it
+# (the package step builds it where emscripten is installed).
+set(KORVALEN_WEB_PAGE "" CACHE FILEPATH "korvalen.html from scripts/build-web, installed under share/korvalen")
+if(KORVALEN_WEB_PAGE)
+  if(NOT EXISTS ${KORVALEN_WEB_PAGE})
+    message(FATAL_ERROR "KORVALEN_WEB_PAGE names no file: ${KORVALEN_WEB_PAGE}")
+  endif()
+  install(FILES ${KORVALEN_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/korvalen)
+endif()
 install(FILES ${CMAKE_SOURCE_DIR}/completion/korvalen.bash
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME korvalen)
 install(FILES ${CMAKE_SOURCE_DIR}/completion/korvalen.fish
