@@ -15,12 +15,13 @@ src=$(realpath "${1:?usage: $0 [--planted] path/to/src}")
 rules=(
   "ui/console: ui/screens"
   "ui/ending: ui/screens"
-  "core/state: core/files core/search core/formats core/engine core/journal core/locks"
+  "core/state: core/files core/search core/formats core/values core/engine core/journal core/locks"
   "core/files: core/formats core/engine core/journal core/locks"
   "core/search: core/formats core/engine core/journal core/locks"
   "core/journal: core/formats core/engine"
   "core/locks: core/formats core/engine"
   "core/formats: core/engine"
+  "core/values: core/engine core/journal core/locks core/files core/search"
 )
 
 # Prints each include under $1 that breaks a rule; fails when there is one.
