@@ -156,8 +156,8 @@ int main(int argc, char** argv) {
   }
   std::string self = std::filesystem::canonical("/proc/self/exe").string();
   std::string program = std::filesystem::absolute(KORVALEN_PROGRAM).string();
-  std::filesystem::path memory = std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
-                                                                            : std::filesystem::temp_directory_path();
+  std::filesystem::path memory =
+      std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
   std::string scratch = (memory / "korvalen-bench-XXXXXX").string();
   if (!mkdtemp(scratch.data())) return 1;
   std::string out = scratch + "/out.txt", state = scratch + "/state";
@@ -194,10 +194,14 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(state);
         std::filesystem::create_directory(state);
       }
-      std::printf("%7d targets%s: batch run %.1f ms, least work %.1f ms, ratio %.2f; least work with the kind "
-                  "and length checked %.1f ms, ratio %.2f\n",
-                  targets, !journal ? "" : run.size() == 3 ? ", journal on " : ", journal off", median(batch) * 1e3,
-                  median(least) * 1e3, median(ratio), median(checked) * 1e3, median(checked_ratio));
+      std::printf(
+          "%7d targets%s: batch run %.1f ms, least work %.1f ms, ratio %.2f; least work with the kind "
+          "and length checked %.1f ms, ratio %.2f\n",
+          targets,
+          !journal          ? ""
+          : run.size() == 3 ? ", journal on "
+                            : ", journal off",
+          median(batch) * 1e3, median(least) * 1e3, median(ratio), median(checked) * 1e3, median(checked_ratio));
       std::fflush(stdout);
     }
     if (chdir(scratch.c_str()) != 0) return 1;

@@ -13,9 +13,9 @@
 #include <filesystem>
 
 #include "cli/startup/startup.h"
+#include "core/journal/journal.h"
 #include "core/state/program_state.h"
 #include "headless_console.h"
-#include "core/journal/journal.h"
 #include "ui/ending/program_exit.h"
 
 namespace {
@@ -178,8 +178,7 @@ void check_parent_untouched() {
   for (auto& [path, record] : parent_at_start) {
     auto is = now.find(path);
     if (is == now.end()) fuzz_failure("file outside the work directory removed: %s", path.c_str());
-    if (is->second.bytes != record.bytes || is->second.mtime_ns != record.mtime_ns ||
-        is->second.mode != record.mode)
+    if (is->second.bytes != record.bytes || is->second.mtime_ns != record.mtime_ns || is->second.mode != record.mode)
       fuzz_failure("file outside the work directory touched: %s", path.c_str());
   }
 }
@@ -209,21 +208,16 @@ std::vector<std::string> lay_out_files(input_reader& in) {
     std::string name = file_base(in) + extensions[how & 7];
     if (how & 0x80) name = "sub/" + name;
     switch ((how >> 3) & 7) {
-      case 5:
-        mkdir(name.c_str(), 0755);
-        break;
-      case 6:
-        symlink((how & 0x80) ? "../../sentinel.mod" : "../sentinel.mod", name.c_str());
-        break;
-      case 7:
-        symlink((how & 0x80) ? "../../sentinel.mct" : "../sentinel.mct", name.c_str());
-        break;
+      case 5: mkdir(name.c_str(), 0755); break;
+      case 6: symlink((how & 0x80) ? "../../sentinel.mod" : "../sentinel.mod", name.c_str()); break;
+      case 7: symlink((how & 0x80) ? "../../sentinel.mct" : "../sentinel.mct", name.c_str()); break;
       default: {
         long size = sizes[size_and_seed & 7];
         std::string bytes = noise(static_cast<size_t>(size), size_and_seed);
         // Templates with masks of mostly 0 and 1, as the editor makes them.
         if (size == 568 || size == 618)
-          for (int k = 0; k < 518; ++k) bytes[k] = static_cast<char>(static_cast<uint8_t>(bytes[k]) < 200 ? bytes[k] & 1 : 2);
+          for (int k = 0; k < 518; ++k)
+            bytes[k] = static_cast<char>(static_cast<uint8_t>(bytes[k]) < 200 ? bytes[k] & 1 : 2);
         if (!write_whole(name, bytes)) break;
         if (how & 0x40) chmod(name.c_str(), 0444);
         made.push_back(name);
@@ -245,7 +239,8 @@ bool name_matches(const char* pattern, const char* name) {
   if (*pattern == '\0') return *name == '\0';
   if (*pattern == '*') return name_matches(pattern + 1, name) || (*name && name_matches(pattern, name + 1));
   if (*name == '\0') return false;
-  if (*pattern != '?' && std::tolower(static_cast<unsigned char>(*pattern)) != std::tolower(static_cast<unsigned char>(*name)))
+  if (*pattern != '?' &&
+      std::tolower(static_cast<unsigned char>(*pattern)) != std::tolower(static_cast<unsigned char>(*name)))
     return false;
   return name_matches(pattern + 1, name + 1);
 }

@@ -60,7 +60,8 @@ std::vector<uint8_t> encoded(const journal_entry& e, const std::string& director
   encode_journal_run(run, out);
   static const uint8_t empty_file = 0;
   for (const journal_file_record& f : e.files)
-    encode_journal_file(f.origin, f.how, f.path.c_str(), f.existed_before ? (f.before.empty() ? &empty_file : f.before.data()) : nullptr,
+    encode_journal_file(f.origin, f.how, f.path.c_str(),
+                        f.existed_before ? (f.before.empty() ? &empty_file : f.before.data()) : nullptr,
                         f.before.size(), f.exists_after ? (f.after.empty() ? &empty_file : f.after.data()) : nullptr,
                         f.after.size(), {}, out);
   std::vector<uint8_t> end;
@@ -78,7 +79,8 @@ std::string put_entry(const uint8_t* data, size_t size) {
   std::string dir, reason;
   if (!journal_directory(dir, true, reason)) fuzz_failure("no journal directory: %s", reason.c_str());
   std::string path = journal_path(dir, journal_entry_name(1).c_str());
-  if (!put_file(path, std::string(reinterpret_cast<const char*>(data), size))) fuzz_failure("cannot write %s", path.c_str());
+  if (!put_file(path, std::string(reinterpret_cast<const char*>(data), size)))
+    fuzz_failure("cannot write %s", path.c_str());
   return path;
 }
 
@@ -99,12 +101,14 @@ void check_read_back(const journal_entry& e, const uint8_t* data, size_t size) {
 void check_undo(const journal_entry& e) {
   for (const journal_file_record& f : e.files)
     if (!bare_name(f.path)) return;
-  std::map<std::string, std::string> laid_out;      // the content before the undo
+  std::map<std::string, std::string> laid_out;  // the content before the undo
   std::map<std::string, const journal_file_record*> first;
   for (const journal_file_record& f : e.files) {
     if (!first.count(f.path)) first[f.path] = &f;
-    if (f.exists_after) laid_out[f.path] = text_of(f.after);
-    else laid_out.erase(f.path);
+    if (f.exists_after)
+      laid_out[f.path] = text_of(f.after);
+    else
+      laid_out.erase(f.path);
   }
   for (auto& [path, bytes] : laid_out)
     if (!put_file(path, bytes)) fuzz_failure("cannot lay out %s", path.c_str());
@@ -116,7 +120,8 @@ void check_undo(const journal_entry& e) {
   tree_snapshot before = snapshot_tree(".");
   reported = 0;
   std::string problem;
-  undo_journal_entry(1, [] {}, count_report, put_back_writes::made, problem);
+  undo_journal_entry(
+      1, [] {}, count_report, put_back_writes::made, problem);
   if (reported != first.size()) fuzz_failure("%zu files reported for %zu paths", reported, first.size());
   tree_snapshot after = snapshot_tree(".");
   for (auto& [name, is] : after) {
@@ -124,7 +129,8 @@ void check_undo(const journal_entry& e) {
     const journal_file_record* record = first.count(name) ? first[name] : nullptr;
     bool as_before = record && record->existed_before && is.bytes == text_of(record->before);
     bool unchanged = was != laid_out.end() && is.bytes == was->second;
-    if (!as_before && !unchanged) fuzz_failure("%s holds bytes that are neither its own nor its old ones", name.c_str());
+    if (!as_before && !unchanged)
+      fuzz_failure("%s holds bytes that are neither its own nor its old ones", name.c_str());
   }
   for (auto& [name, bytes] : laid_out) {
     if (after.count(name)) continue;

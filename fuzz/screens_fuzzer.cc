@@ -27,11 +27,11 @@
 #include "core/state/slot_text.h"
 #include "fuzz_support.h"
 #include "headless_console.h"
-#include "ui/screens/configuration_menu.h"
 #include "ui/console/console.h"
 #include "ui/console/console_backend.h"
-#include "ui/screens/pickers.h"
 #include "ui/ending/program_exit.h"
+#include "ui/screens/configuration_menu.h"
+#include "ui/screens/pickers.h"
 #include "ui/screens/screens_record.h"
 #include "ui/screens/window_editor.h"
 
@@ -65,8 +65,8 @@ struct checking_backend : console_backend {
 
 checking_backend backend;
 
-const int scans[] = {scan_home, scan_up,     scan_pgup,   scan_left, scan_right, scan_end, scan_down,
-                     scan_pgdn, scan_insert, scan_delete, scan_f1,   scan_f1 + 9, 0,       key_escape};
+const int scans[] = {scan_home, scan_up,     scan_pgup,   scan_left, scan_right,  scan_end, scan_down,
+                     scan_pgdn, scan_insert, scan_delete, scan_f1,   scan_f1 + 9, 0,        key_escape};
 
 std::vector<int> take_keys(input_reader& in) {
   std::vector<int> script;
@@ -115,7 +115,7 @@ bool start_like_startup(input_reader& in, const std::vector<std::string>& files)
   static const char* const entries[] = {"*.mod", "sub/*.mod", "*", "mode1.mod"};
   for (int j = 0; j < (targets & 3); ++j) {
     const char* entry = (targets & 4) && !files.empty() ? files[(targets >> 3) % files.size()].c_str()
-                                                         : entries[(targets >> (3 + j)) & 3];
+                                                        : entries[(targets >> (3 + j)) & 3];
     if (copy_to_slot(program.targets[program.target_count], entry)) ++program.target_count;
   }
   if (program.target_count == 0) copy_to_slot(program.targets[0], "NONE");

@@ -19,16 +19,33 @@
 #include <string>
 #include <vector>
 
-#include "core/state/program_state.h"
 #include "core/formats/template_windows.h"
+#include "core/state/program_state.h"
 #include "fuzz_support.h"
 
 namespace {
 
 const char* const settings[] = {
-    "com=121.50",  "nav 1=108.00", "NAV 2=117.95", "obi 1=358",  "obi 2=301",    "adf=999",  "transponder=7777",
-    "sound=on",    "crash=Det & Anl", "magnetos=lean", "realism=100%", "reliability=0", "elevator=AA BB",
-    "clouds=00 01", "28=CLONE",  "com=noclone", "nav=clone",  "32=clone",     "x=1",      "com",
+    "com=121.50",
+    "nav 1=108.00",
+    "NAV 2=117.95",
+    "obi 1=358",
+    "obi 2=301",
+    "adf=999",
+    "transponder=7777",
+    "sound=on",
+    "crash=Det & Anl",
+    "magnetos=lean",
+    "realism=100%",
+    "reliability=0",
+    "elevator=AA BB",
+    "clouds=00 01",
+    "28=CLONE",
+    "com=noclone",
+    "nav=clone",
+    "32=clone",
+    "x=1",
+    "com",
 };
 const char* const patterns[] = {"*", "*.mod", "*.mct", "sub/*", "?.MOD", "missing.mod", "sub"};
 
@@ -50,8 +67,8 @@ void check_template(const std::string& path, const file_record& was, const file_
   if (is.size != template_size) fuzz_failure("template %s is %ld bytes after the run", path.c_str(), is.size);
   // The flag words past the 33 windows' stay; a legacy template gains them as 0.
   size_t past_windows = mode_size + 2 * window_count;
-  std::string tail = was.size == template_size ? was.bytes.substr(past_windows)
-                                               : std::string(template_size - past_windows, '\0');
+  std::string tail =
+      was.size == template_size ? was.bytes.substr(past_windows) : std::string(template_size - past_windows, '\0');
   if (is.bytes.substr(past_windows) != tail) fuzz_failure("template %s: flags past the windows changed", path.c_str());
 }
 
@@ -66,7 +83,8 @@ void check_run(const tree_snapshot& before, const tree_snapshot& after, int stat
     if (dry) fuzz_failure("%s changed by a dry run", path.c_str());
     if (was.size == mode_size) {
       if (is.size != mode_size) fuzz_failure("mode file %s changed its length to %ld", path.c_str(), is.size);
-      if (!only_windows_changed(was.bytes, is.bytes)) fuzz_failure("mode file %s changed outside the windows", path.c_str());
+      if (!only_windows_changed(was.bytes, is.bytes))
+        fuzz_failure("mode file %s changed outside the windows", path.c_str());
     } else if (was.size == template_size || was.size == legacy_template_size) {
       check_template(path, was, is);
     } else {

@@ -21,9 +21,9 @@
 namespace {
 
 std::string take_argument(input_reader& in, const std::vector<std::string>& files) {
-  static const char* const tokens[] = {"-d", "-t", "-s", "-D",       "-Tx", "-S",  "*.mod", "*",
-                                       "-h", "?.MOD", "sub/*.mod", "sub", "-",   "-dx", "*.mct",
-                                       "--dry-run", "--show", "--diff"};
+  static const char* const tokens[] = {"-d",    "-t",  "-s",    "-D",        "-Tx",       "-S",
+                                       "*.mod", "*",   "-h",    "?.MOD",     "sub/*.mod", "sub",
+                                       "-",     "-dx", "*.mct", "--dry-run", "--show",    "--diff"};
   constexpr int token_count = sizeof tokens / sizeof tokens[0];
   uint8_t pick = take_byte(in);
   if (pick < token_count) return tokens[pick];

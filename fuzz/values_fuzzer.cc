@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/state/program_state.h"
 #include "core/formats/template_windows.h"
+#include "core/state/program_state.h"
 #include "fuzz_support.h"
 #include "ui/screens/screens_record.h"
 #include "ui/screens/window_values.h"
@@ -58,13 +58,9 @@ int field_value(const modelled_field& f) {
   return n;
 }
 
-bool on_grid(const modelled_field& f, int n) {
-  return n >= f.bottom && n <= f.top && (n - f.bottom) % f.step == 0;
-}
+bool on_grid(const modelled_field& f, int n) { return n >= f.bottom && n <= f.top && (n - f.bottom) % f.step == 0; }
 
-bool in_range(const modelled_field& f, int n) {
-  return on_grid(f, n) || (n >= f.bottom && n <= f.limit);
-}
+bool in_range(const modelled_field& f, int n) { return on_grid(f, n) || (n >= f.bottom && n <= f.limit); }
 
 value_step step_of(uint8_t direction_selector, uint8_t coarse_selector) {
   bool coarse = coarse_selector % 2 == 1;
@@ -114,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int16_t window = static_cast<int16_t>(high == 0 ? low % 40 - 3 : low | high << 8);
   uint8_t flag = take_byte(in);
   for (int k = 0; k < mode_size; ++k) program.source_image[k] = take_byte(in);
-  if (window >= 0 && window < window_count) program.window_flags[window] = static_cast<int16_t>(flag % 4 == 3 ? flag : flag % 4);
+  if (window >= 0 && window < window_count)
+    program.window_flags[window] = static_cast<int16_t>(flag % 4 == 3 ? flag : flag % 4);
 
   // The lines as the editor sets them up: the padded names, then the texts.
   for (int w = 0; w < window_count; ++w) {

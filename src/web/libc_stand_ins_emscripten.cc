@@ -2,8 +2,8 @@
 // the page alone: the memory file system has no extended attributes, and
 // says so as a file system without them does (ENOTSUP), which the file
 // layer reads as "none".
-#include <cerrno>
 #include <sys/types.h>
+#include <cerrno>
 
 extern "C" ssize_t flistxattr(int, char*, size_t) {
   errno = ENOTSUP;

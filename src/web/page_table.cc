@@ -80,7 +80,8 @@ int page_read_table(int length) {
     }
     std::vector<uint8_t>& bytes = results.try_emplace(k, files[static_cast<size_t>(k)].bytes).first->second;
     int kind = page_file_kind(static_cast<int>(bytes.size()));
-    std::string why = kind == page_other ? size_refusal(static_cast<int>(bytes.size())) : settings_refusal(kind, entry.settings);
+    std::string why =
+        kind == page_other ? size_refusal(static_cast<int>(bytes.size())) : settings_refusal(kind, entry.settings);
     if (!why.empty()) {
       page_said() += "Cannot set " + files[static_cast<size_t>(k)].name + ": " + why + ".\n";
       continue;

@@ -24,9 +24,7 @@ bool page_load_template(int size) {
   return kind == page_template ? load_template(path.c_str()) : read_legacy_template(path.c_str());
 }
 
-int page_window_flag(int window) {
-  return window >= 0 && window < window_count ? program.window_flags[window] : 0;
-}
+int page_window_flag(int window) { return window >= 0 && window < window_count ? program.window_flags[window] : 0; }
 
 void page_set_window(int window, int flag) {
   if (window < 0 || window >= window_count) return;

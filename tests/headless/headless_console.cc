@@ -4,9 +4,9 @@
 
 #include <deque>
 
+#include "core/values/cp437.h"
 #include "ui/console/console.h"
 #include "ui/console/console_backend.h"
-#include "core/values/cp437.h"
 
 namespace {
 

@@ -119,7 +119,8 @@ bool disk_in_place::lay(const disk_tree& cut, const disk_files& files, std::set<
     file_key now;
     std::string at = kept.at.empty() ? aside_path(file) : root_ + "/" + kept.at;
     if (key_of(at, now) && now == kept.key) continue;
-    std::string taken = taken_directory() + "/" + std::to_string(kept.key.device) + "." + std::to_string(kept.key.inode);
+    std::string taken =
+        taken_directory() + "/" + std::to_string(kept.key.device) + "." + std::to_string(kept.key.inode);
     if (rename(taken.c_str(), at.c_str()) != 0) {
       problem = (kept.at.empty() ? "a file set aside" : kept.at) +
                 " is not the file the run left any more, and the keeper did not keep it";

@@ -38,8 +38,7 @@ class disk_in_place {
   // undo left there, and says which of its files outside the fresh subtree
   // had to be made afresh; false with the reason (a kept file's identity
   // lost among them).
-  bool lay(const disk_tree& cut, const disk_files& files, std::set<std::string>& made_afresh,
-           std::string& problem);
+  bool lay(const disk_tree& cut, const disk_files& files, std::set<std::string>& made_afresh, std::string& problem);
   // The identity of each kept file, by where it stands now ("" aside).
   std::map<std::string, file_key> kept() const;
   // Where the keeper in the undo is to keep what it takes away.

@@ -73,9 +73,13 @@ struct recorded {
     EXPECT_EQ(ran.status, 0) << ran.errors;
     auto op = [&](logged_kind kind, int fd, const std::string& path, int64_t offset = 0, const std::string& data = "",
                   uint32_t flags = 0, const std::string& second = "") {
-      logged_operation each{static_cast<uint32_t>(kind), fd, offset, flags,
+      logged_operation each{static_cast<uint32_t>(kind),
+                            fd,
+                            offset,
+                            flags,
                             path.empty() ? "" : path == "." ? s.root : s.at(path),
-                            second.empty() ? "" : s.at(second), text(data)};
+                            second.empty() ? "" : s.at(second),
+                            text(data)};
       EXPECT_TRUE(model.apply(each, problem)) << problem;
     };
     op(logged_kind::open, 3, "a");

@@ -183,8 +183,7 @@ std::string describe(const logged_operation& op, const std::string& root) {
   };
   std::string fd = "fd " + std::to_string(op.fd);
   switch (static_cast<logged_kind>(op.kind)) {
-    case logged_kind::open:
-      return (op.flags & logged_created ? "create " : "open ") + shown(op.path) + " as " + fd;
+    case logged_kind::open: return (op.flags & logged_created ? "create " : "open ") + shown(op.path) + " as " + fd;
     case logged_kind::write:
       return "write of " + std::to_string(op.data.size()) + " bytes at " + std::to_string(op.offset) + " to " + fd;
     case logged_kind::flush: return "flush of " + fd;
@@ -389,8 +388,10 @@ void disk_model::flush_directory(int dir) {
   for (const node& each : nodes_) durable.push_back(each.durable_entries);
   std::vector<entry_change> left;
   for (size_t i = 0; i < changes_.size(); ++i) {
-    if (flushed[i]) apply_change(durable, changes_[i]);
-    else left.push_back(changes_[i]);
+    if (flushed[i])
+      apply_change(durable, changes_[i]);
+    else
+      left.push_back(changes_[i]);
   }
   for (size_t i = 0; i < nodes_.size(); ++i) nodes_[i].durable_entries = durable[i];
   changes_ = std::move(left);

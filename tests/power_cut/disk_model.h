@@ -115,8 +115,8 @@ class disk_model {
   int entry(int dir, const std::string& name) const;
   void flush_directory(int dir);
   static void apply_change(std::vector<std::map<std::string, int>>& entries, const entry_change& change);
-  void walk(const std::vector<std::map<std::string, int>>& entries, const std::vector<disk_bytes>& contents,
-            int dir, const std::string& prefix, disk_tree& tree, std::set<int>& met, disk_files* files) const;
+  void walk(const std::vector<std::map<std::string, int>>& entries, const std::vector<disk_bytes>& contents, int dir,
+            const std::string& prefix, disk_tree& tree, std::set<int>& met, disk_files* files) const;
 
   std::string root_;
   std::vector<node> nodes_;

@@ -29,8 +29,8 @@
 #include <random>
 #include <thread>
 
-#include "core/formats/template_windows.h"
 #include "core/files/temporary_names.h"
+#include "core/formats/template_windows.h"
 #include "disk_in_place.h"
 #include "disk_model.h"
 #include "operation_log.h"
@@ -95,9 +95,9 @@ struct scenario {
 };
 
 enum violation_kind { silently_changed, own_write_not_put_back, called_replaced, outside_touched, bad_ending, kinds };
-const char* const kind_names[kinds] = {
-    "left holding something else, not named", "its own write not put back",
-    "called replaced, though the cut kept the file", "a file outside the run touched", "the undo did not end well"};
+const char* const kind_names[kinds] = {"left holding something else, not named", "its own write not put back",
+                                       "called replaced, though the cut kept the file",
+                                       "a file outside the run touched", "the undo did not end well"};
 
 struct violation {
   violation_kind kind;
@@ -238,18 +238,11 @@ bool record(const scenario& s, const std::string& root, recorded_run& run, std::
         if (op.flags & logged_created) touched.push_back(op.path);
         break;
       case logged_kind::write:
-      case logged_kind::truncate:
-        touched.push_back(fds[op.fd]);
-        break;
-      case logged_kind::rename:
-        touched = {op.path, op.second};
-        break;
+      case logged_kind::truncate: touched.push_back(fds[op.fd]); break;
+      case logged_kind::rename: touched = {op.path, op.second}; break;
       case logged_kind::remove:
-      case logged_kind::make_directory:
-        touched.push_back(op.path);
-        break;
-      default:
-        break;
+      case logged_kind::make_directory: touched.push_back(op.path); break;
+      default: break;
     }
     for (const std::string& path : touched)
       if (path.size() > root.size() && !under_state(relative(path))) run.run_files.insert(relative(path));
@@ -351,13 +344,11 @@ void judge_cut(const scenario& s, const recorded_run& run, size_t cut, const std
   for (const std::string& dir : directories)
     if (!under_state(dir) && run.before.directories.count(dir) != left.directories.count(dir))
       found.push_back({outside_touched, cut,
-                       where + ": directory " + dir + (left.directories.count(dir) ? " made" : " gone") + said,
-                       false});
+                       where + ": directory " + dir + (left.directories.count(dir) ? " made" : " gone") + said, false});
   if (undo.timed_out || undo.status < 0 || undo.status > 2)
     found.push_back(
         {bad_ending, cut,
-         where +
-             (undo.timed_out ? ": the undo did not end" : ": the undo ended with " + std::to_string(undo.status)) +
+         where + (undo.timed_out ? ": the undo did not end" : ": the undo ended with " + std::to_string(undo.status)) +
              said,
          false});
   std::lock_guard<std::mutex> hold(out.lock);
@@ -445,9 +436,10 @@ void run_scenario(const scenario& s, size_t index) {
   std::printf("power cut, %s: %zu cut points, %zu tear patterns, %zu violations on %zu cut disks", s.name.c_str(),
               cut_points[0], out.patterns, out.found.size(), out.failed_disks);
   for (int k = 0; k < kinds; ++k) std::printf("%s%s %zu", k ? ", " : " (", kind_names[k], count[k]);
-  std::printf("; %zu of the files torn between two images); %zu leftover temporary files; %zu files made anew by the "
-              "simulator and named replaced (accepted)\n",
-              torn, out.leftovers, out.made_anew);
+  std::printf(
+      "; %zu of the files torn between two images); %zu leftover temporary files; %zu files made anew by the "
+      "simulator and named replaced (accepted)\n",
+      torn, out.leftovers, out.made_anew);
   // The first of each kind and the first torn file, then the first few
   // cut points at all.
   std::set<const violation*> shown;
@@ -470,8 +462,7 @@ const std::vector<std::string> batch_clone = {"-d", "-t", "T", "-s", "MODE1", "T
 
 TEST(power_cut, batch_clone_of_300_targets) {
   run_scenario(
-      {"a batch clone of 300 targets", starting_files(300, "T", false), {}, batch_clone, {"--undo", "1"}, false, 3},
-      0);
+      {"a batch clone of 300 targets", starting_files(300, "T", false), {}, batch_clone, {"--undo", "1"}, false, 3}, 0);
 }
 
 TEST(power_cut, set_over_50_files) {

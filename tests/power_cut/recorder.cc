@@ -95,11 +95,17 @@ void put(const void* data, size_t n) {
   }
 }
 
-void log_operation(logged_kind kind, int fd, int64_t offset, uint32_t flags, const char* path,
-                   const char* second, const void* data, size_t n) {
+void log_operation(logged_kind kind, int fd, int64_t offset, uint32_t flags, const char* path, const char* second,
+                   const void* data, size_t n) {
   int saved = errno;
-  logged_head head{kind, fd, offset, flags, path ? static_cast<uint32_t>(strlen(path)) : 0u,
-                   second ? static_cast<uint32_t>(strlen(second)) : 0u, 0, n};
+  logged_head head{kind,
+                   fd,
+                   offset,
+                   flags,
+                   path ? static_cast<uint32_t>(strlen(path)) : 0u,
+                   second ? static_cast<uint32_t>(strlen(second)) : 0u,
+                   0,
+                   n};
   put(&head, sizeof head);
   if (path) put(path, head.path_size);
   if (second) put(second, head.second_size);
@@ -238,8 +244,8 @@ int flushed(int fd, Call call) {
 // A call on one or two paths, logged as kind where it succeeded and either
 // path lies under the root.
 template <class Call>
-int on_paths(logged_kind kind, uint32_t flags, int dirfd, const char* path, int second_dirfd,
-             const char* second, Call call) {
+int on_paths(logged_kind kind, uint32_t flags, int dirfd, const char* path, int second_dirfd, const char* second,
+             Call call) {
   if (!recording()) return call();
   held h;
   char one[PATH_MAX], two[PATH_MAX];
@@ -254,23 +260,23 @@ int on_paths(logged_kind kind, uint32_t flags, int dirfd, const char* path, int 
 
 extern "C" {
 
-#define KORVALEN_OPEN(name, type_of_real)                                                       \
-  int name(const char* path, int flags, ...) {                                                \
-    va_list args;                                                                             \
-    va_start(args, flags);                                                                    \
-    mode_t mode = mode_argument(flags, args);                                                 \
-    va_end(args);                                                                             \
-    static auto f = real<type_of_real>(#name);                                                \
-    return opened(AT_FDCWD, path, flags, [&] { return f(path, flags, mode); });               \
+#define KORVALEN_OPEN(name, type_of_real)                                       \
+  int name(const char* path, int flags, ...) {                                  \
+    va_list args;                                                               \
+    va_start(args, flags);                                                      \
+    mode_t mode = mode_argument(flags, args);                                   \
+    va_end(args);                                                               \
+    static auto f = real<type_of_real>(#name);                                  \
+    return opened(AT_FDCWD, path, flags, [&] { return f(path, flags, mode); }); \
   }
-#define KORVALEN_OPENAT(name)                                                                   \
-  int name(int dirfd, const char* path, int flags, ...) {                                     \
-    va_list args;                                                                             \
-    va_start(args, flags);                                                                    \
-    mode_t mode = mode_argument(flags, args);                                                 \
-    va_end(args);                                                                             \
-    static auto f = real<int (*)(int, const char*, int, ...)>(#name);                          \
-    return opened(dirfd, path, flags, [&] { return f(dirfd, path, flags, mode); });           \
+#define KORVALEN_OPENAT(name)                                                       \
+  int name(int dirfd, const char* path, int flags, ...) {                           \
+    va_list args;                                                                   \
+    va_start(args, flags);                                                          \
+    mode_t mode = mode_argument(flags, args);                                       \
+    va_end(args);                                                                   \
+    static auto f = real<int (*)(int, const char*, int, ...)>(#name);               \
+    return opened(dirfd, path, flags, [&] { return f(dirfd, path, flags, mode); }); \
   }
 
 KORVALEN_OPEN(open, open_fn)
@@ -384,8 +390,7 @@ int mkdir(const char* path, mode_t mode) {
 }
 int mkdirat(int dirfd, const char* path, mode_t mode) {
   static auto f = real<int (*)(int, const char*, mode_t)>("mkdirat");
-  return on_paths(logged_kind::make_directory, 0, dirfd, path, AT_FDCWD, nullptr,
-                  [&] { return f(dirfd, path, mode); });
+  return on_paths(logged_kind::make_directory, 0, dirfd, path, AT_FDCWD, nullptr, [&] { return f(dirfd, path, mode); });
 }
 
 int ftruncate(int fd, off_t length) {

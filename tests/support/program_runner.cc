@@ -33,8 +33,8 @@ void drain(int& fd, std::string& out) {
 // Child side after fork: wire the three streams, enter dir, run path with
 // argv (whose first word is argument 0 as the program sees it). Only calls
 // that are safe after fork.
-[[noreturn]] void start_child(const char* path, char* const* argv, char* const* envp, const char* dir,
-                              int in_fd, int out_fd, int err_fd) {
+[[noreturn]] void start_child(const char* path, char* const* argv, char* const* envp, const char* dir, int in_fd,
+                              int out_fd, int err_fd) {
   dup2(in_fd, 0);
   if (out_fd >= 0)
     dup2(out_fd, 1);
@@ -49,15 +49,14 @@ void drain(int& fd, std::string& out) {
 
 // Feeds input to in_fd while collecting out_fd and err_fd, until both end
 // or the deadline passes (then the child is killed).
-void exchange(pid_t pid, const std::string& input, int in_fd, int out_fd, int err_fd,
-              int time_limit_seconds, program_run& run) {
+void exchange(pid_t pid, const std::string& input, int in_fd, int out_fd, int err_fd, int time_limit_seconds,
+              program_run& run) {
   if (input.empty()) close_fd(in_fd);
   if (in_fd >= 0) fcntl(in_fd, F_SETFL, O_NONBLOCK);
   size_t written = 0;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(time_limit_seconds);
   while (out_fd >= 0 || err_fd >= 0) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       kill(pid, SIGKILL);
       run.timed_out = true;
@@ -80,8 +79,7 @@ void exchange(pid_t pid, const std::string& input, int in_fd, int out_fd, int er
 
 }  // namespace
 
-program_run run_program(const std::string& program, const std::vector<std::string>& args,
-                        const run_options& options) {
+program_run run_program(const std::string& program, const std::vector<std::string>& args, const run_options& options) {
   program_run run;
   std::vector<std::string> words{options.argv0.empty() ? program : options.argv0};
   words.insert(words.end(), args.begin(), args.end());
@@ -122,7 +120,10 @@ program_run run_program(const std::string& program, const std::vector<std::strin
   if (pid == 0) {
     start_child(program.c_str(), argv.data(), envp.data(), options.dir.c_str(),
                 options.null_input ? null_fd : in_pipe[0],
-                options.closed_output ? -1 : file_fd >= 0 ? file_fd : out_pipe[1], err_pipe[1]);
+                options.closed_output ? -1
+                : file_fd >= 0        ? file_fd
+                                      : out_pipe[1],
+                err_pipe[1]);
   }
   close(in_pipe[0]);
   close(out_pipe[1]);
@@ -134,14 +135,16 @@ program_run run_program(const std::string& program, const std::vector<std::strin
     return run;
   }
 
-  exchange(pid, options.null_input ? std::string() : options.input, in_pipe[1], out_pipe[0],
-           err_pipe[0], options.time_limit_seconds, run);
+  exchange(pid, options.null_input ? std::string() : options.input, in_pipe[1], out_pipe[0], err_pipe[0],
+           options.time_limit_seconds, run);
 
   int wstatus = 0;
   while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
   }
-  if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
-  else if (WIFSIGNALED(wstatus)) run.status = 128 + WTERMSIG(wstatus);
+  if (WIFEXITED(wstatus))
+    run.status = WEXITSTATUS(wstatus);
+  else if (WIFSIGNALED(wstatus))
+    run.status = 128 + WTERMSIG(wstatus);
   return run;
 }
 

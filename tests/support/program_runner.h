@@ -15,12 +15,12 @@ struct program_run {
 };
 
 struct run_options {
-  std::string input;        // bytes on the standard input pipe, then its end
-  bool null_input = false;  // standard input from /dev/null instead of a pipe
-  std::string dir;          // working directory; empty: the current one
-  std::string output_file;  // standard output into this file (/dev/full) instead of a pipe
+  std::string input;           // bytes on the standard input pipe, then its end
+  bool null_input = false;     // standard input from /dev/null instead of a pipe
+  std::string dir;             // working directory; empty: the current one
+  std::string output_file;     // standard output into this file (/dev/full) instead of a pipe
   bool closed_output = false;  // standard output closed (not under wine)
-  std::string argv0;        // argument 0; empty: the binary's path
+  std::string argv0;           // argument 0; empty: the binary's path
   int time_limit_seconds = 20;
   // NAME=VALUE words for the program alone, over this process's environment.
   std::vector<std::string> environment;
@@ -34,5 +34,4 @@ program_run run_program(const std::string& program, const std::vector<std::strin
 // in KORVALEN_WINE_PROGRAM, that Windows build of it under wine
 // (tests/wine/run, which runs again a run that wine failed to start), so
 // that the same cases check both builds.
-program_run run_korvalen_binary(const std::vector<std::string>& args,
-                                const run_options& options = {});
+program_run run_korvalen_binary(const std::vector<std::string>& args, const run_options& options = {});

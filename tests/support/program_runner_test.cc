@@ -8,8 +8,7 @@
 // must pass untouched, the status and the directory must be the real ones.
 TEST_F(ScratchDir, RunnerPassesBytesStatusAndDirectory) {
   std::string input("a\0b\n\x07z", 6);
-  program_run run = run_program("/bin/sh", {"-c", "cat; printf '\\000|'; pwd; exit 3"},
-                                {.input = input, .dir = dir});
+  program_run run = run_program("/bin/sh", {"-c", "cat; printf '\\000|'; pwd; exit 3"}, {.input = input, .dir = dir});
   EXPECT_EQ(run.output, input + std::string("\0|", 2) + dir + "\n");
   EXPECT_EQ(run.status, 3);
   EXPECT_FALSE(run.timed_out);

@@ -27,8 +27,7 @@ std::string in_platform_quotes(std::string line) {
   return line;
 }
 
-const char* const menu_needs_terminal =
-    "\nThe configuration menu needs a terminal; use -d for a batch run.\n";
+const char* const menu_needs_terminal = "\nThe configuration menu needs a terminal; use -d for a batch run.\n";
 const char* const menu_for_template_needs_terminal =
     "\nThe configuration menu needs a terminal: run Korvalen in one to set up the template.\n";
 
@@ -48,6 +47,7 @@ program_run StartupRun::korvalen(const std::vector<std::string>& args, const std
 void StartupRun::put_default_files() {
   bytes mask(518, 0);
   for (int k : {349, 350, 351, 353, 354}) mask[k] = 1;
-  put("korvalen.mct", current_template(mask, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+  put("korvalen.mct",
+      current_template(mask, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
   put("mode1.mod", patterned(518, 1));
 }

@@ -12,8 +12,8 @@
 
 #include "clone_outcome.h"
 #include "core/engine/clone_engine.h"
-#include "core/search/directory_search.h"
 #include "core/files/file_platform.h"
+#include "core/search/directory_search.h"
 #include "core/state/program_state.h"
 #include "headless_console.h"
 #include "test_support.h"
@@ -128,11 +128,10 @@ TEST_F(FilePlatformWin32, ReplaceWritesInPlaceWhereARenameWouldLoseTheFile) {
 // save in that directory, unless its save still holds it open; files of
 // other names stay.
 TEST_F(FilePlatformWin32, ReplaceRemovesLeftoversOfInterruptedSaves) {
-  for (const char* name : {".t.mct.123.0.tmp", ".KORVALEN.MCT.99999.7.tmp", ".notes.tmp", ".t.mct.1.tmp",
-                           ".busy.mct.7.7.tmp"})
+  for (const char* name :
+       {".t.mct.123.0.tmp", ".KORVALEN.MCT.99999.7.tmp", ".notes.tmp", ".t.mct.1.tmp", ".busy.mct.7.7.tmp"})
     write_file(name, {1});
-  HANDLE busy = CreateFileA(".busy.mct.7.7.tmp", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                            nullptr);
+  HANDLE busy = CreateFileA(".busy.mct.7.7.tmp", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(busy, INVALID_HANDLE_VALUE);
   const bytes content(618, 7);
   bool saved = replace_file("new.mct", content.data(), content.size());
@@ -221,8 +220,8 @@ TEST_F(FilePlatformWin32, LongPathsReachTheirFiles) {
 TEST_F(FilePlatformWin32, DeviceNamesNeverOpen) {
   std::filesystem::create_directory("sub");
   const bytes content(618, 7);
-  for (const char* name : {"nul.mct", "NUL", "aux.mod", "Com1.mct", "lpt9.x.mct", "con .mct", "prn.",
-                           "nul..", "COM\xC2\xB9.mct", "LPT\xC2\xB3", "sub\\aux.mct", "sub/CONOUT$.mct"}) {
+  for (const char* name : {"nul.mct", "NUL", "aux.mod", "Com1.mct", "lpt9.x.mct", "con .mct", "prn.", "nul..",
+                           "COM\xC2\xB9.mct", "LPT\xC2\xB3", "sub\\aux.mct", "sub/CONOUT$.mct"}) {
     EXPECT_FALSE(replace_file(name, content.data(), content.size())) << name;
     EXPECT_EQ(open_for_update(name), -1) << name;
     EXPECT_EQ(open_for_reading(name), -1) << name;
@@ -231,7 +230,8 @@ TEST_F(FilePlatformWin32, DeviceNamesNeverOpen) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("sub"), {}), 0);
 
-  const std::wstring made_past_the_rule = L"\\\\?\\" + std::filesystem::current_path().make_preferred().wstring() + L"\\com2.mod";
+  const std::wstring made_past_the_rule =
+      L"\\\\?\\" + std::filesystem::current_path().make_preferred().wstring() + L"\\com2.mod";
   HANDLE h = CreateFileW(made_past_the_rule.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   const bytes image = mode_image("COM2");

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/locks/directory_lock.h"
 #include "core/journal/journal_platform.h"
+#include "core/locks/directory_lock.h"
 #include "core/locks/lock_waits.h"
 #include "test_support.h"
 

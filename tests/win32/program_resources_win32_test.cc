@@ -49,17 +49,18 @@ TEST(ProgramResources, TheVersionResourceNamesTheProgramAndItsVersion) {
 }
 
 TEST(ProgramResources, TheManifestAsksForLongPathsAndUtf8) {
-  HMODULE program = LoadLibraryExW(program_path().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  HMODULE program =
+      LoadLibraryExW(program_path().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   ASSERT_NE(program, nullptr);
   HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
   ASSERT_NE(found, nullptr) << "no manifest";
   const char* text = static_cast<const char*>(LockResource(LoadResource(program, found)));
   std::string manifest(text, SizeofResource(program, found));
   FreeLibrary(program);
-  for (const char* part : {"<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
-                           "SMI/2016/WindowsSettings\">true</longPathAware>",
-                           "SMI/2019/WindowsSettings\">UTF-8</activeCodePage>",
-                           "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"})
+  for (const char* part :
+       {"<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
+        "SMI/2016/WindowsSettings\">true</longPathAware>", "SMI/2019/WindowsSettings\">UTF-8</activeCodePage>",
+        "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"})
     EXPECT_NE(manifest.find(part), std::string::npos) << part;
 }
 

@@ -2,19 +2,19 @@
 
 #include <string>
 
+#include "cli/commands/withheld_clone.h"
 #include "cli/documents/dry_run_document.h"
 #include "cli/documents/shown_text.h"
-#include "cli/commands/withheld_clone.h"
 #include "core/engine/clone_engine.h"
-#include "core/locks/directory_locks.h"
 #include "core/journal/journal.h"
+#include "core/locks/directory_locks.h"
 #include "core/state/program_state.h"
-#include "ui/screens/clone_lines.h"
 #include "ui/console/console.h"
+#include "ui/console/plain_stream.h"
 #include "ui/ending/ending_signals.h"
 #include "ui/ending/journal_notice.h"
-#include "ui/console/plain_stream.h"
 #include "ui/ending/program_exit.h"
+#include "ui/screens/clone_lines.h"
 
 namespace {
 
@@ -34,8 +34,9 @@ void show_and_go_on(const clone_outcome& outcome) {
 // were, on standard error, then its end.
 [[noreturn]] void end_stopped_run(int next_entry) {
   size_t left = targets_left_unwritten(next_entry);
-  report_journal_problem(("stopped by a signal: " + with_thousands(left) + (left == 1 ? " target was" : " targets were") +
-                          " left unwritten").c_str());
+  report_journal_problem(("stopped by a signal: " + with_thousands(left) +
+                          (left == 1 ? " target was" : " targets were") + " left unwritten")
+                             .c_str());
   end_program(0);
 }
 

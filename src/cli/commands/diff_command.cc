@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "cli/startup/command_refusal.h"
-#include "core/values/image_changes.h"
 #include "cli/commands/inspected_file.h"
 #include "cli/commands/labelled_lines.h"
 #include "cli/documents/json_document.h"
+#include "cli/startup/command_refusal.h"
 #include "cli/startup/command_table.h"
-#include "core/search/directory_search.h"
 #include "core/formats/file_kind.h"
+#include "core/search/directory_search.h"
 #include "core/state/program_state.h"
+#include "core/values/image_changes.h"
 #include "ui/console/console.h"
 #include "ui/console/plain_stream.h"
 

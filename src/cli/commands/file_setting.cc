@@ -5,15 +5,15 @@
 #include <map>
 #include <utility>
 
-#include "cli/startup/command_refusal.h"
 #include "cli/commands/set_writes.h"
+#include "cli/startup/command_refusal.h"
+#include "core/files/file_platform.h"
+#include "core/formats/file_kind.h"
+#include "core/formats/template_windows.h"
+#include "core/search/directory_search.h"
+#include "core/state/program_state.h"
 #include "core/values/shown_values.h"
 #include "core/values/window_lookup.h"
-#include "core/search/directory_search.h"
-#include "core/formats/file_kind.h"
-#include "core/files/file_platform.h"
-#include "core/state/program_state.h"
-#include "core/formats/template_windows.h"
 #include "ui/console/console.h"
 
 namespace {

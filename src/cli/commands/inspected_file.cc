@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "core/files/file_platform.h"
 #include "core/search/directory_listing.h"
 #include "core/search/directory_search.h"
-#include "core/files/file_platform.h"
 #include "core/search/name_ends.h"
 
 bool read_found_file(file_bytes& bytes) {

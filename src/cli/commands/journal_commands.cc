@@ -9,21 +9,21 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/startup/command_refusal.h"
-#include "cli/startup/command_table.h"
 #include "cli/documents/help_screen.h"
 #include "cli/documents/history_document.h"
-#include "cli/startup/shell_platform.h"
 #include "cli/documents/shown_text.h"
-#include "core/state/program_state.h"
+#include "cli/startup/command_refusal.h"
+#include "cli/startup/command_table.h"
+#include "cli/startup/shell_platform.h"
+#include "core/files/working_directory.h"
 #include "core/journal/journal.h"
 #include "core/journal/journal_platform.h"
 #include "core/journal/journal_store.h"
 #include "core/journal/journal_undo.h"
-#include "core/files/working_directory.h"
+#include "core/state/program_state.h"
 #include "ui/console/console.h"
-#include "ui/ending/ending_signals.h"
 #include "ui/console/plain_stream.h"
+#include "ui/ending/ending_signals.h"
 #include "ui/ending/program_exit.h"
 
 namespace {
@@ -144,9 +144,8 @@ std::string undo_state(const journal_listing& listing, const journal_entry& e) {
     std::string stopped = entry_state(e, listing.summaries[k]);
     if (!stopped.empty()) state += std::string(state.empty() ? "" : ", ") + stopped;
     uint32_t files = listing.summaries[k].files;
-    print_at_cursor("%4u  %s  %7lu file%s  %-22s  in ", static_cast<unsigned>(e.number),
-                    shown_time(e.run.time).c_str(), static_cast<unsigned long>(files), files == 1 ? " " : "s",
-                    state.c_str());
+    print_at_cursor("%4u  %s  %7lu file%s  %-22s  in ", static_cast<unsigned>(e.number), shown_time(e.run.time).c_str(),
+                    static_cast<unsigned long>(files), files == 1 ? " " : "s", state.c_str());
     show_run(e);
     print_at_cursor("\n");
   }

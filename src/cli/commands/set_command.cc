@@ -6,18 +6,18 @@
 #include <utility>
 
 #include "cli/commands/batch_run.h"
-#include "cli/startup/command_refusal.h"
-#include "cli/startup/command_table.h"
-#include "ui/ending/ending_signals.h"
 #include "cli/commands/file_setting.h"
 #include "cli/commands/inspected_file.h"
-#include "cli/documents/json_document.h"
 #include "cli/commands/set_writes.h"
+#include "cli/documents/json_document.h"
+#include "cli/startup/command_refusal.h"
+#include "cli/startup/command_table.h"
 #include "core/locks/directory_locks.h"
 #include "core/search/directory_search.h"
 #include "core/state/program_state.h"
 #include "ui/console/console.h"
 #include "ui/console/plain_stream.h"
+#include "ui/ending/ending_signals.h"
 #include "ui/ending/program_exit.h"
 
 namespace {
@@ -103,7 +103,8 @@ void set_files(const std::vector<file_settings>& files) {
 void run_set(command_line& line) {
   std::vector<std::string> args(line.words.begin(), line.words.end());
   if (args[0] == "--set-from") {
-    if (args.size() != 2) refuse_command("--set-from reads one table: korvalen --set-from TABLE.csv (- reads it from standard input)");
+    if (args.size() != 2)
+      refuse_command("--set-from reads one table: korvalen --set-from TABLE.csv (- reads it from standard input)");
     set_files(read_set_table(args[1]));
   }
   std::vector<window_setting> settings;

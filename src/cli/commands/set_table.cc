@@ -24,7 +24,8 @@ std::string read_standard_input(const std::string& name) {
   size_t n;
   while ((n = std::fread(block, 1, sizeof block, stdin)) > 0) {
     text.append(block, n);
-    if (text.size() > static_cast<size_t>(largest_table)) refuse_command("Cannot read " + name + ": larger than 64 MB.");
+    if (text.size() > static_cast<size_t>(largest_table))
+      refuse_command("Cannot read " + name + ": larger than 64 MB.");
   }
   if (std::ferror(stdin)) refuse_command("Cannot read " + name + ": it cannot be read.");
   return text;

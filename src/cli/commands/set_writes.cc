@@ -51,4 +51,3 @@ void add_set_outcome(file_set set, const set_write& write) {
 }
 
 void write_set_block() { write_pending_files(); }
-

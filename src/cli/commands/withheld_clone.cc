@@ -5,10 +5,10 @@
 #include <map>
 #include <utility>
 
-#include "cli/documents/dry_run_document.h"
 #include "cli/commands/labelled_lines.h"
-#include "core/values/image_changes.h"
+#include "cli/documents/dry_run_document.h"
 #include "core/state/program_state.h"
+#include "core/values/image_changes.h"
 #include "ui/screens/clone_lines.h"
 
 namespace {

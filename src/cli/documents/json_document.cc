@@ -1,11 +1,11 @@
 #include "cli/documents/json_document.h"
 
 #include "cli/documents/shown_text.h"
-#include "core/values/shown_values.h"
-#include "core/values/cp437.h"
-#include "core/values/window_lookup.h"
-#include "core/state/program_state.h"
 #include "core/formats/template_windows.h"
+#include "core/state/program_state.h"
+#include "core/values/cp437.h"
+#include "core/values/shown_values.h"
+#include "core/values/window_lookup.h"
 #include "ui/console/console_platform.h"
 
 namespace {

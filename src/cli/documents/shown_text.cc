@@ -1,7 +1,7 @@
 #include "cli/documents/shown_text.h"
 
-#include "ui/console/console_platform.h"
 #include "core/values/cp437.h"
+#include "ui/console/console_platform.h"
 #include "ui/console/name_text.h"
 
 std::string terminal_safe(const std::string& text) {

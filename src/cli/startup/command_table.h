@@ -51,12 +51,12 @@ struct command_row {
 // The arguments as read: --directory and its DIR taken out, each other one
 // with what it is.
 struct command_line {
-  int count = 0;          // the program's name and the arguments kept
-  char** args = nullptr;  // argv, the kept arguments moved up, null after them
-  std::vector<unsigned> modifier;          // per argument: the modifier it is, or 0
-  std::vector<const command_row*> names;   // per argument: the command it names, or null
-  std::vector<char*> words;                // the arguments that are no modifier, in order
-  int at = 0;  // the argument that named the command now run
+  int count = 0;                          // the program's name and the arguments kept
+  char** args = nullptr;                  // argv, the kept arguments moved up, null after them
+  std::vector<unsigned> modifier;         // per argument: the modifier it is, or 0
+  std::vector<const command_row*> names;  // per argument: the command it names, or null
+  std::vector<char*> words;               // the arguments that are no modifier, in order
+  int at = 0;                             // the argument that named the command now run
 };
 
 // Reads argv once into the record and the program record's modifiers,

@@ -6,15 +6,15 @@
 #include <cstring>
 
 #include "cli/commands/batch_run.h"
-#include "cli/documents/help_screen.h"
 #include "cli/commands/inspected_file.h"
+#include "cli/documents/help_screen.h"
 #include "cli/startup/command_table.h"
 #include "cli/startup/startup_stages.h"
-#include "core/state/ascii_case.h"
-#include "core/search/directory_search.h"
-#include "core/formats/file_kind.h"
 #include "core/files/file_platform.h"
+#include "core/formats/file_kind.h"
+#include "core/search/directory_search.h"
 #include "core/search/name_ends.h"
+#include "core/state/ascii_case.h"
 #include "core/state/program_state.h"
 #include "core/state/slot_text.h"
 #include "core/state/version.h"
@@ -133,11 +133,8 @@ void scan_arguments(command_line& line) {
       line.names[i]->run(line);
     }
     switch (option_letter(arg)) {
-      case 'h':
-        show_help_and_stop(argv[0]);
-      case 'd':
-        program.menu_enabled = 0;
-        break;
+      case 'h': show_help_and_stop(argv[0]);
+      case 'd': program.menu_enabled = 0; break;
       case 't':
         take_template(argv[0], option_name(argc, argv, i));
         ++i;
@@ -146,8 +143,7 @@ void scan_arguments(command_line& line) {
         take_source(argv[0], option_name(argc, argv, i));
         ++i;
         break;
-      default:
-        take_target(arg);
+      default: take_target(arg);
     }
   }
 }

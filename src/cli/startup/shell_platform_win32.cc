@@ -34,8 +34,8 @@ char** program_arguments(int argc, char** argv) {
 namespace {
 
 bool plain(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         std::strchr("_./:=,+-@\\'", c) || static_cast<unsigned char>(c) >= 0x80;
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || std::strchr("_./:=,+-@\\'", c) ||
+         static_cast<unsigned char>(c) >= 0x80;
 }
 
 }  // namespace

@@ -5,17 +5,17 @@
 #include "cli/commands/batch_run.h"
 #include "cli/startup/command_table.h"
 #include "cli/startup/option_scan.h"
+#include "core/formats/file_kind.h"
+#include "core/formats/mode_files.h"
+#include "core/journal/journal.h"
 #include "core/search/directory_listing.h"
 #include "core/search/directory_search.h"
-#include "core/formats/file_kind.h"
-#include "core/journal/journal.h"
-#include "core/formats/mode_files.h"
 #include "core/state/program_state.h"
 #include "core/state/slot_text.h"
-#include "ui/screens/configuration_menu.h"
 #include "ui/console/console.h"
 #include "ui/console/console_platform.h"
 #include "ui/ending/program_exit.h"
+#include "ui/screens/configuration_menu.h"
 
 namespace {
 
@@ -104,11 +104,12 @@ void run_menu_or_batch() {
       // to a file or a pipe.
       begin_question();
       if (!type.empty())
-        print_at_cursor("\nThe configuration menu cannot use this terminal: its type, %s, has no description "
-                        "on this system%s\n",
-                        type.c_str(),
-                        new_template ? "; run Korvalen in a terminal it knows to set up the template."
-                                     : "; use -d for a batch run.");
+        print_at_cursor(
+            "\nThe configuration menu cannot use this terminal: its type, %s, has no description "
+            "on this system%s\n",
+            type.c_str(),
+            new_template ? "; run Korvalen in a terminal it knows to set up the template."
+                         : "; use -d for a batch run.");
       else
         print_at_cursor("\nThe configuration menu needs a terminal%s\n",
                         new_template ? ": run Korvalen in one to set up the template." : "; use -d for a batch run.");

@@ -9,10 +9,10 @@
 
 #include <cstring>
 
-#include "core/search/directory_search.h"
 #include "core/files/file_platform.h"
 #include "core/journal/journal.h"
 #include "core/journal/journalled_writes.h"
+#include "core/search/directory_search.h"
 #include "core/state/program_state.h"
 
 namespace {
@@ -83,11 +83,13 @@ const char* bare_name(const char* path) { return path + entry_directory_length; 
 // outcome carries its result as its tag.
 void report_written(const written_file& w) {
   clone_result result = static_cast<clone_result>(w.tag);
-  if (w.result == write_result::written) result = clone_result::done;
-  else if (w.result == write_result::failed) result = clone_result::failed;
+  if (w.result == write_result::written)
+    result = clone_result::done;
+  else if (w.result == write_result::failed)
+    result = clone_result::failed;
   bool imaged = result == clone_result::done;
-  entry_report({bare_name(w.path), w.path, result, imaged ? w.before : nullptr, imaged ? w.after : nullptr, {},
-                w.reason});
+  entry_report(
+      {bare_name(w.path), w.path, result, imaged ? w.before : nullptr, imaged ? w.after : nullptr, {}, w.reason});
 }
 
 // A dry run's match: read and merged, never written, reported at once.

@@ -10,12 +10,12 @@
 #include "core/files/file_platform.h"
 
 enum class clone_result {
-  done,                  // the new image was written
-  withheld,              // read and merged; the write was withheld as asked
-  skipped_unopenable,    // cannot be opened for update; nothing read or written
-  skipped_not_mode_size, // not 518 bytes long once open; nothing written
-  unreadable,            // the read failed; nothing written
-  failed,                // the write failed
+  done,                   // the new image was written
+  withheld,               // read and merged; the write was withheld as asked
+  skipped_unopenable,     // cannot be opened for update; nothing read or written
+  skipped_not_mode_size,  // not 518 bytes long once open; nothing written
+  unreadable,             // the read failed; nothing written
+  failed,                 // the write failed
 };
 
 struct clone_outcome {

@@ -23,4 +23,3 @@ bool resolve_with_status(const char* name, char* out, size_t out_size, struct st
 
 // False for a read-only file: one without any write permission bit.
 bool has_write_bit(mode_t mode);
-

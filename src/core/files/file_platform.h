@@ -42,7 +42,7 @@ long read_whole(file_ref f, void* buf, size_t capacity);
 // The same into bytes (a std::string or std::vector<uint8_t>), sized to the
 // file's length of at most limit; false as above.
 template <typename byte_string>
-  requires requires(byte_string b) { b.resize(0); }
+requires requires(byte_string b) { b.resize(0); }
 bool read_whole(file_ref f, byte_string& bytes, size_t limit) {
   long length = whole_length(f, limit);
   if (length < 0) return false;

@@ -2,8 +2,8 @@
 // the way the simulator's file system does, opening for update without ever
 // following a link, and positioned reads and writes. The replacement of a
 // whole file has a file of its own.
-#include "core/files/file_platform.h"
 #include "core/files/file_paths_posix.h"
+#include "core/files/file_platform.h"
 
 #include <fcntl.h>
 
@@ -101,11 +101,9 @@ void split_name(const char* name, char* dir, char* prefix, const char** bare) {
   *bare = name + n;
 }
 
-bool resolve_with_status(const char* name, char* out, size_t out_size, struct stat* st,
-                         bool* exists) {
+bool resolve_with_status(const char* name, char* out, size_t out_size, struct stat* st, bool* exists) {
   *exists = lstat(name, st) == 0;
-  if ((*exists && S_ISREG(st->st_mode)) || std::strlen(name) >= path_size)
-    return copy_to_slot(out, out_size, name);
+  if ((*exists && S_ISREG(st->st_mode)) || std::strlen(name) >= path_size) return copy_to_slot(out, out_size, name);
   char resolved[path_size];
   copy_to_slot(resolved, name);
   resolve_directory_part(resolved);
@@ -144,8 +142,8 @@ listed_open open_listed_for_update(const char* path) {
     ::close(fd);
     return opened;
   }
-  opened = {fd, static_cast<long>(st.st_size),
-            {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}};
+  opened = {
+      fd, static_cast<long>(st.st_size), {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}};
   return opened;
 }
 

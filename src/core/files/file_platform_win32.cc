@@ -19,11 +19,11 @@
 #include <cstring>
 #include <string>
 
+#include "core/files/temporary_names.h"
+#include "core/files/wide_names_win32.h"
 #include "core/search/device_names.h"
 #include "core/search/directory_search.h"
 #include "core/state/slot_text.h"
-#include "core/files/temporary_names.h"
-#include "core/files/wide_names_win32.h"
 
 namespace {
 
@@ -63,8 +63,8 @@ HANDLE create_temp_beside(const char* path, std::wstring& temp) {
       return INVALID_HANDLE_VALUE;
     temp = wide_name(name);
     if (temp.empty()) return INVALID_HANDLE_VALUE;
-    HANDLE h = CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_HIDDEN, nullptr);
+    HANDLE h =
+        CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
   }
   return INVALID_HANDLE_VALUE;
@@ -110,16 +110,14 @@ void remove_leftovers(const char* path) {
 
 // Writes data into a new file beside path, gives it attributes and moves it
 // over path; false, with nothing left beside it, when any step fails.
-bool write_beside_and_move(const char* path, const std::wstring& wide, DWORD attributes, const void* data,
-                           size_t n) {
+bool write_beside_and_move(const char* path, const std::wstring& wide, DWORD attributes, const void* data, size_t n) {
   remove_leftovers(path);
   std::wstring temp;
   HANDLE h = create_temp_beside(path, temp);
   if (h == INVALID_HANDLE_VALUE) return false;
   bool ok = write_whole(ref_of(h), data, n) && FlushFileBuffers(h) && set_attributes(h, attributes);
   ok = CloseHandle(h) && ok;
-  if (ok)
-    ok = MoveFileExW(temp.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (ok) ok = MoveFileExW(temp.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   if (!ok) DeleteFileW(temp.c_str());
   return ok;
 }

@@ -53,8 +53,7 @@ void remove_leftovers(const char* dir) {
 int create_temp_beside(const char* prefix, const char* bare, char* temp, size_t temp_size) {
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    if (!make_temporary_name(temp, temp_size, prefix, bare, static_cast<long>(getpid()), counter++))
-      return -1;
+    if (!make_temporary_name(temp, temp_size, prefix, bare, static_cast<long>(getpid()), counter++)) return -1;
     int fd = open(temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return -1;
@@ -64,8 +63,7 @@ int create_temp_beside(const char* prefix, const char* bare, char* temp, size_t 
     while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
     struct stat mine, named;
-    if (fstat(fd, &mine) == 0 && lstat(temp, &named) == 0 && mine.st_ino == named.st_ino &&
-        mine.st_dev == named.st_dev)
+    if (fstat(fd, &mine) == 0 && lstat(temp, &named) == 0 && mine.st_ino == named.st_ino && mine.st_dev == named.st_dev)
       return fd;
     ::close(fd);
   }
@@ -89,11 +87,9 @@ bool carries_extended_attributes(ssize_t listed) { return listed > 0 || (listed 
 bool take_on_old_attributes(int fd, const struct stat& old) {
   struct stat now;
   if (carries_extended_attributes(flistxattr(fd, nullptr, 0)) || fstat(fd, &now) != 0) return false;
-  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0)
-    return false;
+  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0) return false;
   if (fchmod(fd, old.st_mode & 07777) != 0 || fstat(fd, &now) != 0) return false;
-  return now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
-         (now.st_mode & 07777) == (old.st_mode & 07777);
+  return now.st_uid == old.st_uid && now.st_gid == old.st_gid && (now.st_mode & 07777) == (old.st_mode & 07777);
 }
 
 // Writes data into a new temporary file and renames it to path; old is the
@@ -121,9 +117,8 @@ bool write_in_place(const char* path, const struct stat& old, const void* data, 
   int fd = open(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
-  bool ok = fstat(fd, &st) == 0 && st.st_ino == old.st_ino && st.st_dev == old.st_dev &&
-            write_whole(fd, data, n) && (st.st_size <= static_cast<off_t>(n) ||
-                                         ftruncate(fd, static_cast<off_t>(n)) == 0);
+  bool ok = fstat(fd, &st) == 0 && st.st_ino == old.st_ino && st.st_dev == old.st_dev && write_whole(fd, data, n) &&
+            (st.st_size <= static_cast<off_t>(n) || ftruncate(fd, static_cast<off_t>(n)) == 0);
   ok = fsync(fd) == 0 && ok;
   return (::close(fd) == 0) && ok;
 }
@@ -135,8 +130,7 @@ bool replace_file(const char* name, const void* data, size_t n) {
   struct stat st;
   bool exists;
   if (!resolve_with_status(name, path, sizeof path, &st, &exists)) return false;
-  if (exists && (!S_ISREG(st.st_mode) || !has_write_bit(st.st_mode) || access(path, W_OK) != 0))
-    return false;
+  if (exists && (!S_ISREG(st.st_mode) || !has_write_bit(st.st_mode) || access(path, W_OK) != 0)) return false;
   char dir[path_size], prefix[path_size];
   const char* bare;
   split_name(path, dir, prefix, &bare);

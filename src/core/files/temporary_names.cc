@@ -5,8 +5,7 @@
 
 #include "core/state/ascii_case.h"
 
-bool make_temporary_name(char* out, size_t size, const char* prefix, const char* bare, long process,
-                         unsigned counter) {
+bool make_temporary_name(char* out, size_t size, const char* prefix, const char* bare, long process, unsigned counter) {
   int n = std::snprintf(out, size, "%s.%s.%ld.%u.tmp", prefix, bare, process, counter);
   return n >= 0 && static_cast<size_t>(n) < size;
 }

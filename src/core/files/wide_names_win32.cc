@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "core/state/ascii_case.h"
 #include "core/files/file_platform.h"
+#include "core/state/ascii_case.h"
 
 std::wstring utf16_of(const char* text, size_t n, bool strict) {
   DWORD flags = strict ? MB_ERR_INVALID_CHARS : 0;

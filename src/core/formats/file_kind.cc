@@ -23,9 +23,7 @@ const char* kind_name(file_kind kind) {
   return "";
 }
 
-bool is_template_kind(file_kind kind) {
-  return kind == file_kind::template_file || kind == file_kind::legacy_template;
-}
+bool is_template_kind(file_kind kind) { return kind == file_kind::template_file || kind == file_kind::legacy_template; }
 
 int flag_words_of(file_kind kind) {
   return kind == file_kind::template_file ? flag_count : kind == file_kind::legacy_template ? legacy_flag_count : 0;

@@ -8,14 +8,14 @@
 #include <cstring>
 #include <vector>
 
-#include "core/search/directory_listing.h"
-#include "core/locks/directory_locks.h"
-#include "core/search/directory_search.h"
 #include "core/files/file_platform.h"
 #include "core/formats/file_kind.h"
 #include "core/journal/journal.h"
 #include "core/journal/journal_format.h"
 #include "core/journal/journalled_writes.h"
+#include "core/locks/directory_locks.h"
+#include "core/search/directory_listing.h"
+#include "core/search/directory_search.h"
 #include "core/state/program_state.h"
 
 namespace {

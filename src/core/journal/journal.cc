@@ -18,7 +18,6 @@
 #include "core/journal/journal_store.h"
 #include "core/locks/lock_waits.h"
 
-
 namespace {
 
 struct run_journal {
@@ -27,9 +26,9 @@ struct run_journal {
   journal_head head;
   journal_origin origin = journal_origin::batch_clone;
   std::vector<uint8_t> block;
-  size_t block_files = 0;              // records in the block being gathered
-  std::vector<uint8_t> mask, source;   // the clone's recipe
-  bool recipe_in_entry = false;        // it stands in the entry before the block's end
+  size_t block_files = 0;             // records in the block being gathered
+  std::vector<uint8_t> mask, source;  // the clone's recipe
+  bool recipe_in_entry = false;       // it stands in the entry before the block's end
   // The block last committed: its first record's number and what became
   // of each of its files, not yet in the entry.
   uint32_t outcome_first = 0;
@@ -42,10 +41,10 @@ struct run_journal {
   std::string dir;
   journal_handle file = -1;
   uint32_t number = 0;
-  uint64_t end = 0;           // bytes of this run's entry
+  uint64_t end = 0;                           // bytes of this run's entry
   uint64_t entry_limit = journal_size_limit;  // the most this run's entry may hold
-  uint64_t others = 0;        // bytes of the other entries, as last listed
-  bool pruned_all = false;    // nothing more can be dropped for this run
+  uint64_t others = 0;                        // bytes of the other entries, as last listed
+  bool pruned_all = false;                    // nothing more can be dropped for this run
   void (*report)(const char*) = nullptr;
 };
 

@@ -217,7 +217,8 @@ bool read_file(payload_reader& in, bool first_format, const journal_recipe& reci
       if (recipe.mask[k] == 1) file.after[k] = recipe.source[k];
     file.after_size = file.after.size();
   }
-  if (how != static_cast<uint8_t>(journal_put_back::in_place) && how != static_cast<uint8_t>(journal_put_back::replaced))
+  if (how != static_cast<uint8_t>(journal_put_back::in_place) &&
+      how != static_cast<uint8_t>(journal_put_back::replaced))
     return false;
   file.origin = static_cast<journal_origin>(origin);
   file.how = static_cast<journal_put_back>(how);
@@ -239,8 +240,9 @@ bool read_outcome(payload_reader& in, journal_entry& entry, bool keep_files) {
   for (uint32_t k = 0; k < count && in.ok; ++k) {
     uint8_t v = in.u8();
     if (v & ~uint8_t{0x13}) return false;
-    written.push_back((v & 3) == 1 ? journal_written::written : (v & 3) == 2 ? journal_written::not_written
-                                                                             : journal_written::unknown);
+    written.push_back((v & 3) == 1   ? journal_written::written
+                      : (v & 3) == 2 ? journal_written::not_written
+                                     : journal_written::unknown);
     identities.push_back(v & identity_flag ? in.identity() : journal_identity{});
   }
   if (!in.ok || in.left != 0) return false;
@@ -281,7 +283,8 @@ void encode_journal_head(const journal_head& h, std::vector<uint8_t>& out) {
   put_u8(out, static_cast<uint8_t>(journal_format_version >> 8));
   put_u8(out, static_cast<uint8_t>(h.state));
   put_u8(out, static_cast<uint8_t>(h.stop));
-  for (uint32_t v : {h.process, h.recorded, h.written, h.unrecorded, h.planned, h.reached, h.menu_items}) put_u32(out, v);
+  for (uint32_t v : {h.process, h.recorded, h.written, h.unrecorded, h.planned, h.reached, h.menu_items})
+    put_u32(out, v);
   end_record(out, start);
 }
 
@@ -412,8 +415,10 @@ journal_record_result read_journal_record(const journal_record_view& view, journ
     ok = read_file(in, !entry.has_head, recipe, file);
     if (ok) {
       ++entry.file_count;
-      if (keep_files) entry.files.push_back(std::move(file));
-      else entry.last_file = std::move(file);
+      if (keep_files)
+        entry.files.push_back(std::move(file));
+      else
+        entry.last_file = std::move(file);
     }
   } else if (view.kind == 'M' && have_run) {
     ok = read_recipe(in, recipe);

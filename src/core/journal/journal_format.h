@@ -146,7 +146,7 @@ enum class journal_entry_check {
 struct journal_entry {
   uint32_t number = 0;  // the run's number, from its file's name
   journal_entry_check check = journal_entry_check::whole;
-  std::string problem;  // why an entry is not whole, in words
+  std::string problem;    // why an entry is not whole, in words
   bool has_head = false;  // entries of the first format have none
   journal_head head;
   journal_run run;

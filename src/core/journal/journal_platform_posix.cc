@@ -143,8 +143,8 @@ bool journal_directory(std::string& dir, bool create, std::string& reason, std::
     dir = std::string(home) + "/.local/state/korvalen";
     static bool told = false;
     if (state && state[0] && notice && !told) {
-      *notice = "XDG_STATE_HOME is not an absolute path and is ignored, as the XDG rules say; the journal is kept in " +
-                dir;
+      *notice =
+          "XDG_STATE_HOME is not an absolute path and is ignored, as the XDG rules say; the journal is kept in " + dir;
       told = true;
     }
   }

@@ -7,13 +7,14 @@
 #include "core/journal/journal_platform.h"
 
 #include <windows.h>
+// after windows.h, whose types it uses
 #include <aclapi.h>
 
 #include <cwchar>
 
-#include "core/locks/lock_waits.h"
 #include "core/files/system_words_win32.h"
 #include "core/files/wide_names_win32.h"
+#include "core/locks/lock_waits.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ bool missing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERR
 bool owned_by_user(HANDLE h, const std::string& path, std::string& reason) {
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  DWORD error = GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
-                                &descriptor);
+  DWORD error =
+      GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr, &descriptor);
   if (error != ERROR_SUCCESS) {
     SetLastError(error);
     reason = system_reason("cannot read the owner of " + path);
@@ -226,9 +227,10 @@ bool flush_journal(journal_handle h, std::string& reason) {
 
 bool flush_journal_directory(const std::string& dir, std::string&) {
   std::wstring wide = wide_name(dir.c_str());
-  HANDLE h = wide.empty() ? INVALID_HANDLE_VALUE
-                          : CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h = wide.empty()
+                 ? INVALID_HANDLE_VALUE
+                 : CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return true;
   FlushFileBuffers(h);
   CloseHandle(h);
@@ -335,8 +337,7 @@ bool list_journal_files(const std::string& dir, std::vector<journal_listed_file>
   do {
     if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
     std::string name = narrow_name(found.cFileName);
-    if (!name.empty())
-      files.push_back({name, static_cast<uint64_t>(found.nFileSizeHigh) << 32 | found.nFileSizeLow});
+    if (!name.empty()) files.push_back({name, static_cast<uint64_t>(found.nFileSizeHigh) << 32 | found.nFileSizeLow});
   } while (FindNextFileW(search, &found));
   bool listed = GetLastError() == ERROR_NO_MORE_FILES;
   if (!listed) reason = system_reason("cannot read " + dir);

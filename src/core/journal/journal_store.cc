@@ -79,7 +79,8 @@ uint32_t journal_entry_number(const char* name) {
 
 std::vector<uint32_t> journal_runs_to_drop(std::vector<journal_run_file> runs, size_t room, uint64_t growth,
                                            uint32_t keep, uint32_t also_keep) {
-  std::sort(runs.begin(), runs.end(), [](const journal_run_file& a, const journal_run_file& b) { return a.number < b.number; });
+  std::sort(runs.begin(), runs.end(),
+            [](const journal_run_file& a, const journal_run_file& b) { return a.number < b.number; });
   uint64_t total = 0;
   for (const journal_run_file& r : runs) total += r.size;
   size_t count = runs.size();
@@ -253,8 +254,8 @@ bool read_journal_heads(std::vector<journal_entry>& entries, std::vector<journal
         if (step != journal_step::record) {
           entry.check = journal_entry_check::damaged;
           entry.problem = step == journal_step::failed ? problem
-                          : step == journal_step::end ? "it holds no run"
-                                                      : "a record does not check out";
+                          : step == journal_step::end  ? "it holds no run"
+                                                       : "a record does not check out";
           break;
         }
         journal_record_result result = read_journal_record(view, entry, recipe, false);

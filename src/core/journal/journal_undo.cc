@@ -10,14 +10,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/search/directory_listing.h"
-#include "core/locks/directory_locks.h"
 #include "core/files/file_platform.h"
+#include "core/files/working_directory.h"
 #include "core/journal/journal.h"
 #include "core/journal/journal_platform.h"
 #include "core/journal/journal_store.h"
 #include "core/journal/journalled_writes.h"
-#include "core/files/working_directory.h"
+#include "core/locks/directory_locks.h"
+#include "core/search/directory_listing.h"
 
 namespace {
 
@@ -127,7 +127,8 @@ bool same_identity(const journal_identity& recorded, const file_identity& now) {
 
 // Whether each sector of now holds either the bytes after or the bytes
 // before: a write of the run's (or of this undo's) cut short.
-bool torn_between(const journal_file_record& before, const journal_file_record& after, const std::vector<uint8_t>& now) {
+bool torn_between(const journal_file_record& before, const journal_file_record& after,
+                  const std::vector<uint8_t>& now) {
   if (now.size() != after.after_size || now.size() != before.before.size()) return false;
   for (size_t k = 0; k * journal_sector_size < now.size(); ++k) {
     size_t at = k * journal_sector_size;
@@ -145,8 +146,10 @@ bool read_current(const char* path, judged_file& j, bool for_update) {
   if (f < 0) return false;
   bool ok = read_whole(f, j.now, journal_image_limit);
   j.identity = identify_file(f);
-  if (ok && for_update) j.f = f;
-  else close_file(f);
+  if (ok && for_update)
+    j.f = f;
+  else
+    close_file(f);
   return ok;
 }
 
@@ -215,7 +218,8 @@ undo_end undo_journal_entry(uint32_t number, void (*planned)(), put_back_report 
   std::vector<uint32_t> order;
   for (uint32_t k = 0; k < plan.paths.size(); ++k)
     if (plan.paths[k].last != none) order.push_back(k);
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return plan.paths[a].last > plan.paths[b].last; });
+  std::sort(order.begin(), order.end(),
+            [&](uint32_t a, uint32_t b) { return plan.paths[a].last > plan.paths[b].last; });
   std::string here;
   current_directory(here);
   const journal_run& recorded_run = plan.entry.run;

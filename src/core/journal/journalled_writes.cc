@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/state/ascii_case.h"
 #include "core/journal/journal.h"
 #include "core/locks/lock_waits.h"
+#include "core/state/ascii_case.h"
 #include "core/state/program_state.h"
 
 namespace {
@@ -31,7 +31,9 @@ struct pending_file {
   uint8_t before[mode_size], after[mode_size];  // a mode file's
   std::vector<uint8_t> old_file, new_file;      // a template's, of any size
 
-  const uint8_t* old_bytes() const { return kind == write_kind::replace || kind == write_kind::removal ? old_file.data() : before; }
+  const uint8_t* old_bytes() const {
+    return kind == write_kind::replace || kind == write_kind::removal ? old_file.data() : before;
+  }
   const uint8_t* new_bytes() const {
     return kind == write_kind::replace ? new_file.data() : kind == write_kind::clone ? merged : after;
   }
@@ -76,9 +78,7 @@ void record(const pending_file& p) {
       journal_add_file(p.path.c_str(), journal_put_back::in_place, p.before, p.before_size, p.after, p.after_size,
                        journal_id(p.identity));
       break;
-    case write_kind::clone:
-      journal_add_clone(p.path.c_str(), p.before, p.before_size, journal_id(p.identity));
-      break;
+    case write_kind::clone: journal_add_clone(p.path.c_str(), p.before, p.before_size, journal_id(p.identity)); break;
     case write_kind::replace:
       journal_add_file(p.path.c_str(), journal_put_back::replaced, p.existed ? p.old_bytes() : nullptr, p.before_size,
                        p.new_bytes(), p.after_size, {});
@@ -87,8 +87,7 @@ void record(const pending_file& p) {
       journal_add_file(p.path.c_str(), journal_put_back::replaced, p.old_bytes(), p.before_size, nullptr, 0,
                        journal_id(p.identity));
       break;
-    case write_kind::told:
-      break;
+    case write_kind::told: break;
   }
 }
 
@@ -129,8 +128,7 @@ bool write_one(pending_file& p, std::string& reason) {
       done = remove_file(p.path.c_str());
       if (!done) reason = system_words();
       break;
-    case write_kind::told:
-      break;
+    case write_kind::told: break;
   }
   return done;
 }
@@ -243,7 +241,8 @@ void write_pending_files() {
       journal_identity after_id = journal_id(p.identity);
       if (recorded)
         journal_file_outcome(record_number, p.path.c_str(), done, p.kind == write_kind::replace ? &after_id : nullptr);
-      else if (done) journal_written_unrecorded();
+      else if (done)
+        journal_written_unrecorded();
       ++record_number;
     }
     writes.report({p.tag, p.path.c_str(), result, reason.c_str(), is_write ? p.old_bytes() : nullptr,

@@ -53,10 +53,10 @@ struct written_file {
   size_t tag;  // the caller's
   const char* path;
   write_result result;
-  const char* reason;            // why it failed, in words; empty otherwise
-  const uint8_t* before;         // the old and new bytes of a write; null for a told outcome
+  const char* reason;     // why it failed, in words; empty otherwise
+  const uint8_t* before;  // the old and new bytes of a write; null for a told outcome
   const uint8_t* after;
-  file_identity identity;        // the file as the write left it
+  file_identity identity;  // the file as the write left it
 };
 
 using write_report = std::function<void(const written_file&)>;

@@ -9,9 +9,9 @@
 
 #include <cwchar>
 
-#include "core/locks/lock_waits.h"
 #include "core/files/system_words_win32.h"
 #include "core/files/wide_names_win32.h"
+#include "core/locks/lock_waits.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <map>
 #include <set>
 
-#include "core/locks/directory_lock.h"
-#include "core/search/directory_part.h"
-#include "core/search/directory_search.h"
 #include "core/files/file_platform.h"
 #include "core/journal/journal_platform.h"
+#include "core/locks/directory_lock.h"
 #include "core/locks/lock_waits.h"
+#include "core/search/directory_part.h"
+#include "core/search/directory_search.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/state/ascii_case.h"
 #include "core/search/kept_listings.h"
+#include "core/state/ascii_case.h"
 #include "core/state/slot_text.h"
 
 namespace {
@@ -48,8 +48,7 @@ std::shared_ptr<kept_listing> folded_names_of(const char* dir) {
 
 }  // namespace
 
-bool first_case_variant(const char* dir, const char* name, size_t n, bool directory, char* found,
-                        size_t found_size) {
+bool first_case_variant(const char* dir, const char* name, size_t n, bool directory, char* found, size_t found_size) {
   std::shared_ptr<kept_listing> listing = folded_names_of(dir);
   const file_listing& names = listing->entries;
   const std::vector<uint32_t>& order = listing->folded;

@@ -10,5 +10,4 @@
 // without regard to case and fits found_size: a directory (a link to one
 // counts) when directory is true, else an ordinary file (never a link);
 // false when none does.
-bool first_case_variant(const char* dir, const char* name, size_t n, bool directory, char* found,
-                        size_t found_size);
+bool first_case_variant(const char* dir, const char* name, size_t n, bool directory, char* found, size_t found_size);

@@ -39,8 +39,8 @@ directory_stamp stamp_of_directory(const char* dir) {
   int64_t changed = ns_of(st.st_mtim) > ns_of(st.st_ctim) ? ns_of(st.st_mtim) : ns_of(st.st_ctim);
   bool settled = changed < ns_of(now) - clock_step_ns;
   return {settled,
-          {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-           static_cast<uint64_t>(ns_of(st.st_mtim)), static_cast<uint64_t>(ns_of(st.st_ctim))}};
+          {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(ns_of(st.st_mtim)),
+           static_cast<uint64_t>(ns_of(st.st_ctim))}};
 }
 
 bool anything_at(const char* path) {

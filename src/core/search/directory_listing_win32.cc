@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "core/files/file_platform.h"
+#include "core/files/wide_names_win32.h"
 #include "core/search/device_names.h"
 #include "core/search/directory_listing.h"
 #include "core/search/directory_search.h"
-#include "core/files/file_platform.h"
-#include "core/files/wide_names_win32.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ void list_directory(const char* dir, file_listing& into) {
     std::string name = narrow_name(entry.cFileName);
     if (name.empty()) continue;
     entry_kind kind = entry.dwFileAttributes & left_out || is_windows_device_name(name.c_str()) ? entry_kind::other
-                      : entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY                    ? entry_kind::directory
-                                                                                              : entry_kind::ordinary;
+                      : entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY                       ? entry_kind::directory
+                                                                                                : entry_kind::ordinary;
     into.add(name.c_str(), kind, kind == entry_kind::ordinary ? size_of(entry) : unknown_size);
   } while (FindNextFileW(search, &entry));
   FindClose(search);

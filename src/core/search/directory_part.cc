@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "core/search/directory_search.h"
 #include "core/files/file_platform.h"
+#include "core/search/directory_search.h"
 
 namespace {
 

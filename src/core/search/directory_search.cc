@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/files/file_platform.h"
 #include "core/search/directory_listing.h"
 #include "core/search/directory_part.h"
 #include "core/search/kept_listings.h"
-#include "core/files/file_platform.h"
 #include "core/state/slot_text.h"
 
 found_file_record found_file;
@@ -50,8 +50,7 @@ void list_matches(const char* bare) {
   for (size_t k = 0; k < files.count(); ++k) {
     const char* name = files.name(k);
     entry_kind kind = files.kinds[k];
-    if ((kind != entry_kind::ordinary && kind != entry_kind::unknown) || name[0] == '.' ||
-        !wildcard_match(bare, name))
+    if ((kind != entry_kind::ordinary && kind != entry_kind::unknown) || name[0] == '.' || !wildcard_match(bare, name))
       continue;
     size_t n = std::strlen(name);
     if (n >= found_name_slot) continue;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-constexpr int mode_size = 518;             // a mode file, byte for byte
-constexpr int mode_title_offset = 23;      // the title: 30 bytes of text
+constexpr int mode_size = 518;         // a mode file, byte for byte
+constexpr int mode_title_offset = 23;  // the title: 30 bytes of text
 constexpr int mode_title_length = 30;
 constexpr int template_size = 618;         // clone mask + 50 flag words
 constexpr int legacy_template_size = 568;  // clone mask + 25 flag words

@@ -55,8 +55,7 @@ int step_digit_number(int n, const digit_field& f, value_step step) {
     case value_step::down_coarse:
       if (n < f.bottom + f.coarse_step) return n + (f.wrap_point - f.bottom);
       return n - f.coarse_step;
-    case value_step::next_setting:
-      break;
+    case value_step::next_setting: break;
   }
   return n;
 }

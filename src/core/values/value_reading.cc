@@ -5,10 +5,10 @@
 #include <map>
 #include <set>
 
+#include "core/formats/template_windows.h"
 #include "core/state/ascii_case.h"
 #include "core/state/blank_trim.h"
 #include "core/state/program_state.h"
-#include "core/formats/template_windows.h"
 #include "core/values/digit_fields.h"
 #include "core/values/value_texts.h"
 

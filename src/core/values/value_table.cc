@@ -12,8 +12,8 @@
 #include "core/values/cp437.h"
 #include "core/values/shown_values.h"
 #include "core/values/value_reading.h"
-#include "core/values/window_value_table.h"
 #include "core/values/window_lookup.h"
+#include "core/values/window_value_table.h"
 
 namespace {
 
@@ -73,8 +73,7 @@ struct table_columns {
   std::vector<int> windows;
 };
 
-bool read_header(const csv_record& header, const std::string& the_table, table_columns& columns,
-                 std::string& refusal) {
+bool read_header(const csv_record& header, const std::string& the_table, table_columns& columns, std::string& refusal) {
   columns.windows.assign(header.size(), -1);
   std::map<int, size_t> column_of_window;
   std::string why;
@@ -91,7 +90,7 @@ bool read_header(const csv_record& header, const std::string& the_table, table_c
     auto [earlier, first] = column_of_window.emplace(window, c);
     if (!first)
       return refuse(refusal, where + ": column " + std::to_string(earlier->second + 1) + " names " +
-                       bare_window_name(window) + " too.");
+                                 bare_window_name(window) + " too.");
   }
   if (columns.file_column < 0)
     return refuse(refusal, the_table + " has no File column: its first record names the columns.");
@@ -129,7 +128,8 @@ bool read_value_table(const std::string& text, const std::string& table, const s
                       std::vector<file_settings>& files, std::string& refusal) {
   files.clear();
   std::string the_table = table;
-  if (!the_table.empty() && the_table[0] >= 'a' && the_table[0] <= 'z') the_table[0] = static_cast<char>(the_table[0] - 'a' + 'A');
+  if (!the_table.empty() && the_table[0] >= 'a' && the_table[0] <= 'z')
+    the_table[0] = static_cast<char>(the_table[0] - 'a' + 'A');
   if (utf16_text(text)) return refuse(refusal, the_table + " is UTF-16 text: save it as CSV UTF-8.");
   char separator = csv_separator(text);
   std::vector<csv_record> records;
@@ -140,7 +140,7 @@ bool read_value_table(const std::string& text, const std::string& table, const s
     for (size_t c = 0; c < records[r].size(); ++c)
       if (records[r][c].find('\0') != std::string::npos)
         return refuse(refusal, the_table + ", row " + std::to_string(r + 1) + ", column " + std::to_string(c + 1) +
-                         ": the cell holds a NUL byte.");
+                                   ": the cell holds a NUL byte.");
   const csv_record& header = records[0];
   table_columns columns;
   if (!read_header(header, the_table, columns, refusal)) return false;
@@ -151,7 +151,7 @@ bool read_value_table(const std::string& text, const std::string& table, const s
     if (record.size() == 1 && record[0].empty()) continue;  // a blank line
     if (record.size() > header.size())
       return refuse(refusal, row + ": " + std::to_string(record.size()) + " cells, more than the " +
-                       std::to_string(header.size()) + " columns.");
+                                 std::to_string(header.size()) + " columns.");
     size_t file_cell = static_cast<size_t>(columns.file_column);
     if (file_cell >= record.size() || record[file_cell].empty())
       return refuse(refusal, row + ": no file in the File column.");
@@ -170,7 +170,7 @@ bool read_value_table(const std::string& text, const std::string& table, const s
       }
       if (shown.shows_as_spreadsheets_write(cell, window)) continue;
       return refuse(refusal, row + ", column " + std::to_string(c + 1) + " (" + bare_window_name(window) + "), \"" +
-                       record[c] + "\": " + why + ".");
+                                 record[c] + "\": " + why + ".");
     }
     files.push_back(entry);
   }

@@ -33,11 +33,8 @@ bool window_value_text(int16_t window, const uint8_t* image, char (&text)[value_
     case value_kind::percentage:
       std::snprintf(text, sizeof text, "%3d%%", static_cast<int8_t>(image[value.offset]));
       return true;
-    case value_kind::digit_field:
-      digits_text(image, *value.field, text);
-      return true;
-    case value_kind::none:
-      return false;
+    case value_kind::digit_field: digits_text(image, *value.field, text); return true;
+    case value_kind::none: return false;
   }
   return false;
 }
@@ -67,7 +64,6 @@ void step_window_value(int16_t window, value_step step, uint8_t* image) {
       write_digit_field(image, field, step_digit_number(n, field, step));
       break;
     }
-    case value_kind::none:
-      break;
+    case value_kind::none: break;
   }
 }

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/formats/template_windows.h"
 #include "core/state/ascii_case.h"
 #include "core/state/blank_trim.h"
-#include "core/formats/template_windows.h"
 
 namespace {
 
@@ -79,8 +79,7 @@ size_t distance_to_name(std::string_view text, const std::string& name) {
 std::vector<int> nearest_windows(std::string_view text) {
   std::vector<std::pair<size_t, int>> distances;
   for (int w = 0; w < window_count; ++w) distances.emplace_back(distance_to_name(text, bare_window_name(w)), w);
-  std::stable_sort(distances.begin(), distances.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(distances.begin(), distances.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<int> nearest;
   for (size_t i = 0; i < 3; ++i) nearest.push_back(distances[i].second);
   return nearest;

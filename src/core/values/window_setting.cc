@@ -1,10 +1,10 @@
 #include "core/values/window_setting.h"
 
-#include "core/values/window_lookup.h"
+#include "core/formats/template_windows.h"
 #include "core/state/ascii_case.h"
 #include "core/state/blank_trim.h"
 #include "core/state/program_state.h"
-#include "core/formats/template_windows.h"
+#include "core/values/window_lookup.h"
 
 namespace {
 

@@ -25,15 +25,9 @@ template <int N>
 constexpr window_value words_at(value_kind kind, uint16_t offset, const char* const (&words)[N]) {
   return {kind, offset, words, N, nullptr};
 }
-constexpr window_value on_off_at(uint16_t offset) {
-  return words_at(value_kind::on_off, offset, on_off_words);
-}
-constexpr window_value percentage_at(uint16_t offset) {
-  return {value_kind::percentage, offset, nullptr, 0, nullptr};
-}
-constexpr window_value digits(const digit_field& field) {
-  return {value_kind::digit_field, 0, nullptr, 0, &field};
-}
+constexpr window_value on_off_at(uint16_t offset) { return words_at(value_kind::on_off, offset, on_off_words); }
+constexpr window_value percentage_at(uint16_t offset) { return {value_kind::percentage, offset, nullptr, 0, nullptr}; }
+constexpr window_value digits(const digit_field& field) { return {value_kind::digit_field, 0, nullptr, 0, &field}; }
 constexpr window_value no_value = {value_kind::none, 0, nullptr, 0, nullptr};
 
 const window_value values[window_count] = {

@@ -26,7 +26,7 @@ struct digit_field {
 
 struct window_value {
   value_kind kind;
-  uint16_t offset;         // the byte of a switch, choice or percentage
+  uint16_t offset;           // the byte of a switch, choice or percentage
   const char* const* words;  // a switch's or choice's word for each value
   int word_count;
   const digit_field* field;

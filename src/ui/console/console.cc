@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "core/values/cp437.h"
 #include "ui/console/console_backend.h"
 #include "ui/console/console_format.h"
 #include "ui/console/console_platform.h"
-#include "ui/console/plain_stream.h"
-#include "core/values/cp437.h"
 #include "ui/console/name_text.h"
+#include "ui/console/plain_stream.h"
 #include "ui/ending/program_exit.h"
 
 namespace {
@@ -68,8 +68,7 @@ void next_row() {
 }
 
 bool valid_rect(int left, int top, int right, int bottom) {
-  return left >= 1 && left <= right && right <= screen_width && top >= 1 && top <= bottom &&
-         bottom <= screen_height;
+  return left >= 1 && left <= right && right <= screen_width && top >= 1 && top <= bottom && bottom <= screen_height;
 }
 
 // Writes one frame cell at a window-relative position, when inside.
@@ -198,20 +197,13 @@ void put_char(int c) {
     return;
   }
   switch (ch) {
-    case 10:
-      next_row();
-      return;
-    case 13:
-      cursor_x = 1;
-      return;
+    case 10: next_row(); return;
+    case 13: cursor_x = 1; return;
     case 8:
       if (cursor_x > 1) --cursor_x;
       return;
-    case 7:
-      b->bell();
-      return;
-    default:
-      put_glyph(ch);
+    case 7: b->bell(); return;
+    default: put_glyph(ch);
   }
 }
 
@@ -331,8 +323,7 @@ bool console_open_terminal() {
   return true;
 }
 
-void restore_screen_state(const screen_state& state, int left, int top, int right, int bottom,
-                          const uint8_t* buffer) {
+void restore_screen_state(const screen_state& state, int left, int top, int right, int bottom, const uint8_t* buffer) {
   set_video_mode(state.video_mode);
   restore_screen_rect(left, top, right, bottom, buffer);
   set_text_attribute(state.attribute);

@@ -102,8 +102,7 @@ constexpr int whole_screen_bytes = screen_width * screen_height * 2;
 
 // How a screen hands back what it covered: the saved video mode, the saved
 // rectangle's cells, then the attribute, window and cursor of state.
-void restore_screen_state(const screen_state& state, int left, int top, int right, int bottom,
-                          const uint8_t* buffer);
+void restore_screen_state(const screen_state& state, int left, int top, int right, int bottom, const uint8_t* buffer);
 // The bell that tells the user an action was refused (a save that failed,
 // a mark too many).
 void ring_bell();

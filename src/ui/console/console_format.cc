@@ -133,9 +133,7 @@ void format_for_console(const char* format, va_list args, void (*emit)(const cha
         if (to_the_left) out.put_blanks(blanks);
         continue;
       }
-      case 'c':
-        format_one(piece, sizeof piece, directive, stars, star, va_arg(ap, int));
-        break;
+      case 'c': format_one(piece, sizeof piece, directive, stars, star, va_arg(ap, int)); break;
       case 'd':
       case 'i':
         if (size_t_arg)
@@ -160,9 +158,7 @@ void format_for_console(const char* format, va_list args, void (*emit)(const cha
         else
           format_one(piece, sizeof piece, directive, stars, star, va_arg(ap, unsigned));
         break;
-      default:
-        va_end(ap);
-        return;
+      default: va_end(ap); return;
     }
     if (conversion == 'c' && piece[0] == '\0') break;  // a character 0 ends the output
     out.put_all(piece, std::strlen(piece), from_text);

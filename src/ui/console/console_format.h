@@ -24,5 +24,4 @@ constexpr size_t shortened_text_end = 250;
 // Conversions: s, c, d, i, u, x, X, o and %%, with flags, width and
 // precision (also *) and the length modifiers h, l, ll, z; an unknown
 // conversion ends the output.
-void format_for_console(const char* format, va_list args,
-                        void (*emit)(const char* bytes, size_t n, bool from_text));
+void format_for_console(const char* format, va_list args, void (*emit)(const char* bytes, size_t n, bool from_text));

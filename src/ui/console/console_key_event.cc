@@ -1,8 +1,8 @@
 #include "ui/console/console_key_event.h"
 
+#include "core/values/cp437.h"
 #include "ui/console/console.h"
 #include "ui/console/console_backend.h"
-#include "core/values/cp437.h"
 
 namespace {
 
@@ -36,9 +36,8 @@ enum : uint16_t {
 };
 
 bool modifier_only(uint16_t vk) {
-  return vk == vk_shift || vk == vk_control || vk == vk_menu || vk == vk_capital ||
-         (vk >= vk_lwin && vk <= vk_apps) || vk == vk_numlock || vk == vk_scroll ||
-         (vk >= vk_lshift && vk <= vk_rmenu);
+  return vk == vk_shift || vk == vk_control || vk == vk_menu || vk == vk_capital || (vk >= vk_lwin && vk <= vk_apps) ||
+         vk == vk_numlock || vk == vk_scroll || (vk >= vk_lshift && vk <= vk_rmenu);
 }
 
 // The scan code of an extended key, 0 for any other key.

@@ -14,8 +14,8 @@
 
 #include "ui/console/console_platform.h"
 #include "ui/console/console_posix.h"
-#include "ui/ending/ending_signals_posix.h"
 #include "ui/console/key_decoder.h"
+#include "ui/ending/ending_signals_posix.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <string>
 
 #include "core/files/wide_names_win32.h"
-#include "ui/ending/closing_pause.h"
 #include "ui/console/console_platform.h"
 #include "ui/console/console_win32.h"
-#include "ui/ending/ending_signals_win32.h"
 #include "ui/console/plain_stream.h"
+#include "ui/ending/closing_pause.h"
+#include "ui/ending/ending_signals_win32.h"
 
 namespace {
 

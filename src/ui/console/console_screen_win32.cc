@@ -10,14 +10,14 @@
 
 #include <string>
 
+#include "core/values/cp437.h"
 #include "ui/console/console.h"
 #include "ui/console/console_platform.h"
 #include "ui/console/console_win32.h"
-#include "core/values/cp437.h"
-#include "ui/ending/ending_signals_win32.h"
 #include "ui/console/plain_stream.h"
 #include "ui/console/shown_screen.h"
 #include "ui/console/size_notice.h"
+#include "ui/ending/ending_signals_win32.h"
 
 namespace {
 
@@ -73,8 +73,8 @@ bool console_screen::open() {
   user_buffer = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, 0, nullptr);
   if (user_buffer == INVALID_HANDLE_VALUE) return false;
-  own_buffer = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                         nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  own_buffer = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         CONSOLE_TEXTMODE_BUFFER, nullptr);
   if (own_buffer == INVALID_HANDLE_VALUE) {
     CloseHandle(user_buffer);
     return false;
@@ -157,7 +157,8 @@ void console_screen::present(const console_cell* cells, int col, int row) {
     ++count;
   });
   if (count > 0) write_run(run, first, count, origin);
-  SetConsoleCursorPosition(own_buffer, {static_cast<SHORT>(origin.X + col - 1), static_cast<SHORT>(origin.Y + row - 1)});
+  SetConsoleCursorPosition(own_buffer,
+                           {static_cast<SHORT>(origin.X + col - 1), static_cast<SHORT>(origin.Y + row - 1)});
 }
 
 // A size event draws the screen again (or the notice) at the console's new

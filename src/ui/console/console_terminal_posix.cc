@@ -16,15 +16,15 @@
 #include <cstring>
 #include <string>
 
+#include "core/values/cp437.h"
 #include "ui/console/console.h"
 #include "ui/console/console_platform.h"
 #include "ui/console/console_posix.h"
-#include "core/values/cp437.h"
-#include "ui/ending/ending_signals_posix.h"
 #include "ui/console/key_decoder.h"
 #include "ui/console/plain_stream.h"
 #include "ui/console/shown_screen.h"
 #include "ui/console/size_notice.h"
+#include "ui/ending/ending_signals_posix.h"
 
 namespace {
 
@@ -119,8 +119,7 @@ void terminal_screen::draw_cell(int index, console_cell c) {
   } else if (bg != 0) {
     attrs |= A_REVERSE;
   }
-  wchar_t text[2] = {utf8 ? static_cast<wchar_t>(cp437_glyph(c.ch)) : static_cast<wchar_t>(cp437_ascii(c.ch)),
-                     0};
+  wchar_t text[2] = {utf8 ? static_cast<wchar_t>(cp437_glyph(c.ch)) : static_cast<wchar_t>(cp437_ascii(c.ch)), 0};
   cchar_t cc;
   setcchar(&cc, text, attrs, pair, nullptr);
   mvadd_wch(index / screen_width, index % screen_width, &cc);
@@ -176,14 +175,9 @@ bool terminal_screen::handle_signals() {
         follow_terminal_size();
         repaint_all();
         break;
-      case SIGCONT:
-        repaint_all();
-        break;
-      case SIGTSTP:
-        suspend();
-        break;
-      default:
-        return false;
+      case SIGCONT: repaint_all(); break;
+      case SIGTSTP: suspend(); break;
+      default: return false;
     }
   }
   return true;

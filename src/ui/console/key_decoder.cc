@@ -14,7 +14,10 @@ int letter_key(uint8_t final) {
     case 'D': return extended_key(scan_left);
     case 'H': return extended_key(scan_home);
     case 'F': return extended_key(scan_end);
-    case 'P': case 'Q': case 'R': case 'S': return extended_key(scan_f1 + (final - 'P'));
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return extended_key(scan_f1 + (final - 'P'));
     default: return key_none;
   }
 }
@@ -22,8 +25,10 @@ int letter_key(uint8_t final) {
 // The key of ESC [ number ~.
 int tilde_key(int number) {
   switch (number) {
-    case 1: case 7: return extended_key(scan_home);
-    case 4: case 8: return extended_key(scan_end);
+    case 1:
+    case 7: return extended_key(scan_home);
+    case 4:
+    case 8: return extended_key(scan_end);
     case 2: return extended_key(scan_insert);
     case 3: return extended_key(scan_delete);
     case 5: return extended_key(scan_pgup);
@@ -88,8 +93,10 @@ decoded_key decode_ss3(const uint8_t* b, size_t count, bool input_paused) {
 decoded_key decode_key(const uint8_t* b, size_t count, bool input_paused) {
   if (count == 0) return {key_none, 0};
   switch (b[0]) {
-    case 127: case 8: return {key_backspace, 1};
-    case 10: case 13: return {key_enter, 1};
+    case 127:
+    case 8: return {key_backspace, 1};
+    case 10:
+    case 13: return {key_enter, 1};
     case 27: break;
     default: return {b[0], 1};
   }

@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <string>
 
+#include "core/values/cp437.h"
 #include "ui/console/console.h"
 #include "ui/console/console_platform.h"
-#include "core/values/cp437.h"
 #include "ui/ending/program_exit.h"
 
 namespace {
@@ -80,8 +80,8 @@ struct plain_stream : console_backend {
   void show_question_on_terminal(bool shown) override {
     hand_out();
     if (shown) {
-      shown_on_error = standard_stream_is_terminal(0) && !standard_stream_is_terminal(1) &&
-                       standard_stream_is_terminal(2);
+      shown_on_error =
+          standard_stream_is_terminal(0) && !standard_stream_is_terminal(1) && standard_stream_is_terminal(2);
     } else if (shown_on_error) {
       if (error_line_open) write_standard_error("\n");
       shown_on_error = error_line_open = false;

@@ -33,7 +33,8 @@ std::vector<std::string> size_notice_rows(int columns, int rows) {
       "Enlarge it to go on, or press Ctrl-C to quit.",
   };
   std::vector<std::string> shown;
-  for (const std::string& sentence : sentences) wrap_into(sentence, columns > 0 ? static_cast<size_t>(columns) : 1, shown);
+  for (const std::string& sentence : sentences)
+    wrap_into(sentence, columns > 0 ? static_cast<size_t>(columns) : 1, shown);
   if (rows > 0 && shown.size() > static_cast<size_t>(rows)) shown.resize(static_cast<size_t>(rows));
   return shown;
 }

@@ -2,8 +2,8 @@
 // handler from start-up on; during a key wait on the plain stream given
 // back, or, from a terminal, ending the wait; under the full screen noted on
 // a self-pipe for the terminal's key loop.
-#include "ui/ending/ending_signals.h"
 #include "ui/ending/ending_signals_posix.h"
+#include "ui/ending/ending_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -5,8 +5,8 @@
 // being written is finished. A lost standard output only makes writes fail
 // on Windows. While a key is awaited and under the full screen the
 // console's handler takes them.
-#include "ui/ending/ending_signals.h"
 #include "ui/ending/ending_signals_win32.h"
+#include "ui/ending/ending_signals.h"
 
 #include <atomic>
 
@@ -80,10 +80,8 @@ BOOL WINAPI on_console_control(DWORD event) {
     case CTRL_BREAK_EVENT:
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      break;
-    default:
-      return FALSE;
+    case CTRL_SHUTDOWN_EVENT: break;
+    default: return FALSE;
   }
   if (void (*give_back_console)() = give_back_hook.exchange(nullptr)) give_back_console();
   ExitProcess(0);

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "core/values/cp437.h"
 #include "ui/console/console.h"
 #include "ui/console/console_platform.h"
-#include "core/values/cp437.h"
 #include "ui/console/name_text.h"
 
 namespace {

@@ -9,16 +9,16 @@
 #include <cstring>
 
 #include "core/engine/clone_engine.h"
-#include "core/locks/directory_locks.h"
-#include "core/journal/journal.h"
 #include "core/formats/mode_files.h"
+#include "core/journal/journal.h"
+#include "core/locks/directory_locks.h"
 #include "core/state/program_state.h"
 #include "core/state/version.h"
-#include "ui/screens/clone_lines.h"
 #include "ui/console/console.h"
+#include "ui/ending/program_exit.h"
+#include "ui/screens/clone_lines.h"
 #include "ui/screens/name_dialog.h"
 #include "ui/screens/pickers.h"
-#include "ui/ending/program_exit.h"
 #include "ui/screens/window_editor.h"
 
 namespace {

@@ -4,9 +4,9 @@
 // upgraded on disk; the template in memory changes only when one is accepted.
 #include <cstring>
 
-#include "core/search/directory_search.h"
 #include "core/formats/file_kind.h"
 #include "core/formats/mode_files.h"
+#include "core/search/directory_search.h"
 #include "core/state/program_state.h"
 #include "core/state/slot_text.h"
 #include "ui/console/console.h"

@@ -143,4 +143,3 @@ bool browse_list(picker_list& list, int code) {
   action(list);
   return true;
 }
-

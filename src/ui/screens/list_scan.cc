@@ -30,9 +30,7 @@ bool listable_name(const char* name, int cells) {
   return n > 0 && n < name_slot && name_width(name) <= cells;
 }
 
-char* list_entry(picker_list& list, int k) {
-  return list.entries + static_cast<size_t>(k) * list.slot_width;
-}
+char* list_entry(picker_list& list, int k) { return list.entries + static_cast<size_t>(k) * list.slot_width; }
 
 const char* listed_file_name(picker_list& list, int k) { return list_entry(list, k) + text_width(list); }
 

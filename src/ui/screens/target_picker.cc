@@ -3,8 +3,8 @@
 // names, or with "*.mod" after the user marked them all with A.
 #include <cstring>
 
-#include "core/search/directory_search.h"
 #include "core/formats/mode_files.h"
+#include "core/search/directory_search.h"
 #include "core/state/program_state.h"
 #include "core/state/slot_text.h"
 #include "ui/console/console.h"
@@ -16,9 +16,7 @@ namespace {
 constexpr char mark_chosen = 16;
 constexpr int target_name_position = 2;
 
-bool build_target_entry(file_ref file, char* text) {
-  return build_titled_entry(file, text, target_name_position);
-}
+bool build_target_entry(file_ref file, char* text) { return build_titled_entry(file, text, target_name_position); }
 
 const list_scan target_scan = {.pattern = "*.mod",
                                .slot_width = titled_slot_width,

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "core/formats/template_windows.h"
 #include "core/state/program_state.h"
 #include "core/state/slot_text.h"
-#include "core/formats/template_windows.h"
 #include "ui/console/console.h"
 #include "ui/screens/screens_record.h"
 #include "ui/screens/window_values.h"
@@ -122,14 +122,14 @@ void edit_template_windows() {
     int key = read_key();
     switch (key) {
       case key_escape:
-      case key_end_of_input:
-        return;
+      case key_end_of_input: return;
       case scan_left: mark_selection(1, clone_status); break;
       case scan_right: mark_selection(0, noclone_status); break;
       case scan_up: move_selection(-1); break;
       case scan_down: move_selection(1); break;
       case scan_pgup:
-        if (screens.editor_selection >= page_length) jump(screens.editor_selection - page_length, screens.editor_top - page_length);
+        if (screens.editor_selection >= page_length)
+          jump(screens.editor_selection - page_length, screens.editor_top - page_length);
         break;
       case scan_pgdn:
         if (screens.editor_selection <= 2 * page_length - 1)

@@ -33,23 +33,29 @@ void PrintTo(const diff_case& c, std::ostream* os) { *os << c.what; }
 const std::vector<diff_case> cases = {
     {"the same", {}, "", 0},
     {"one window", {{354, '5'}}, "NAV 1 Frequency                 110.50       -> 110.55\n", 1},
-    {"the byte between the NAV digits is outside every window", {{352, ','}},
-     "Outside every window            offsets 352\n", 1},
-    {"the title", {{23, 'N'}, {24, 'i'}, {25, 'g'}, {26, 'h'}, {27, 't'}, {28, 0x1B}},
-     "Mode title                      \"Pattern Work\" -> \"Night n Work\"\n", 1},
-    {"outside every window, as ranges", {{0, 1}, {1, 1}, {2, 1}, {517, 9}, {300, 4}},
-     "Outside every window            offsets 0-2, 300, 517\n", 1},
+    {"the byte between the NAV digits is outside every window",
+     {{352, ','}},
+     "Outside every window            offsets 352\n",
+     1},
+    {"the title",
+     {{23, 'N'}, {24, 'i'}, {25, 'g'}, {26, 'h'}, {27, 't'}, {28, 0x1B}},
+     "Mode title                      \"Pattern Work\" -> \"Night n Work\"\n",
+     1},
+    {"outside every window, as ranges",
+     {{0, 1}, {1, 1}, {2, 1}, {517, 9}, {300, 4}},
+     "Outside every window            offsets 0-2, 300, 517\n",
+     1},
     // Realism's text shows byte 299 only; the window's other byte differs.
-    {"bytes the value text does not show", {{192, 1}},
-     "Realism (& effects)             00 55        -> 01 55\n", 1},
+    {"bytes the value text does not show", {{192, 1}}, "Realism (& effects)             00 55        -> 01 55\n", 1},
     {"windows in order, an unlisted value in hexadecimal",
      {{514, 4}, {190, 2}, {272, 0xAB}, {0, 7}, {50, '!'}},
-     "Clouds                          " + std::string("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00") +
+     "Clouds                          " +
+         std::string("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00") +
          " -> 00 AB 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"
-     "Sound                           Off          -> 02\n"
-     "Magnetos                        Both         -> Start\n"
-     "Mode title                      \"Pattern Work\" -> \"Pattern Work               !\"\n"
-     "Outside every window            offsets 0\n",
+         "Sound                           Off          -> 02\n"
+         "Magnetos                        Both         -> Start\n"
+         "Mode title                      \"Pattern Work\" -> \"Pattern Work               !\"\n"
+         "Outside every window            offsets 0\n",
      1},
 };
 
@@ -115,7 +121,8 @@ TEST_F(StartupRun, DiffOfAPatternTakesItsOnlyMatch) {
   } runs[] = {
       {{"X*", "NIGHT.MOD"}, "\nCannot compare X*: it matches 2 files, XCOUNTRY.MOD and XWIND.MOD; name one.\n", 2},
       {{"NIGHT.MOD", "*.MOD"},
-       "\nCannot compare *.MOD: it matches 3 files, NIGHT.MOD, XCOUNTRY.MOD and XWIND.MOD; name one.\n", 2},
+       "\nCannot compare *.MOD: it matches 3 files, NIGHT.MOD, XCOUNTRY.MOD and XWIND.MOD; name one.\n",
+       2},
       {{"XW*", "N?GHT.*"}, "Magnetos                        Both         -> Left\n", 1},
   };
   for (const auto& r : runs) {

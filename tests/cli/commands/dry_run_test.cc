@@ -27,8 +27,8 @@ std::map<std::string, std::string> stamps(const std::string& dir) {
     struct stat st;
     lstat(e.path().c_str(), &st);
     all[e.path().string()] = std::to_string(st.st_mode) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-                             std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ctim.tv_sec) +
-                             "." + std::to_string(st.st_ctim.tv_nsec);
+                             std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ctim.tv_sec) + "." +
+                             std::to_string(st.st_ctim.tv_nsec);
   }
   return all;
 }
@@ -100,13 +100,8 @@ TEST_F(DryRun, StartUpSaysWhatABatchRunSays) {
   put("locked.mct", legacy);
   chmod((dir + "/locked.mct").c_str(), 0444);
   const std::vector<std::vector<std::string>> runs = {
-      {"-t", "old", "t"},
-      {"-t", "big", "t"},
-      {"nope", "-s", "src"},
-      {"-s", "gone", "t"},
-      {"-t", "locked", "t"},
-      {"t", "-h"},
-      {"-t", "--dry-run"},
+      {"-t", "old", "t"},    {"-t", "big", "t"}, {"nope", "-s", "src"}, {"-s", "gone", "t"},
+      {"-t", "locked", "t"}, {"t", "-h"},        {"-t", "--dry-run"},
   };
   for (const auto& args : runs) {
     SCOPED_TRACE(args[0] + " " + args[1]);
@@ -121,9 +116,10 @@ TEST_F(DryRun, StartUpSaysWhatABatchRunSays) {
     EXPECT_EQ(dry_run.status, 0);
     std::string expected = korvalen(real).output;
     for (size_t at; (at = expected.find("Done!")) != std::string::npos;)
-      expected.replace(at, 5, "would change:\n    NAV 1 Frequency                 117.95       -> 110.50\n"
-                              "    Mode title                      \"T\"          -> \"S\"\n"
-                              "    Outside every window            offsets 0");
+      expected.replace(at, 5,
+                       "would change:\n    NAV 1 Frequency                 117.95       -> 110.50\n"
+                       "    Mode title                      \"T\"          -> \"S\"\n"
+                       "    Outside every window            offsets 0");
     EXPECT_EQ(dry_run.output, expected);
     put("old.mct", legacy);  // the real run upgraded it
     put("t.mod", mode_with("T", "117.95", 1));
@@ -136,14 +132,14 @@ TEST_F(DryRun, AFileReachedAgainUnderAnotherNameWouldNotChange) {
   put("a.mod", mode_with("Alpha", "113.90", 0));
   std::filesystem::create_hard_link(dir + "/a.mod", dir + "/twin.mod");
   program_run run = korvalen({"--dry-run", "a", "twin", "A", "a"});
-  EXPECT_EQ(run.output,
-            "\nFilename = a.mod\n" + engine_line("a.mod", "would change:") +
-                "    NAV 1 Frequency                 113.90       -> 110.50\n"
-                "    Mode title                      \"Alpha\"      -> \"Slpha\"\n"
-                "    Outside every window            offsets 0\n"
-                "\nFilename = twin.mod\n" + engine_line("twin.mod", "would not change") +
-                "\nFilename = A.mod\n" + engine_line("a.mod", "would not change") +
-                "\nFilename = a.mod\n" + engine_line("a.mod", "would not change"));
+  EXPECT_EQ(run.output, "\nFilename = a.mod\n" + engine_line("a.mod", "would change:") +
+                            "    NAV 1 Frequency                 113.90       -> 110.50\n"
+                            "    Mode title                      \"Alpha\"      -> \"Slpha\"\n"
+                            "    Outside every window            offsets 0\n"
+                            "\nFilename = twin.mod\n" +
+                            engine_line("twin.mod", "would not change") + "\nFilename = A.mod\n" +
+                            engine_line("a.mod", "would not change") + "\nFilename = a.mod\n" +
+                            engine_line("a.mod", "would not change"));
 }
 
 TEST_F(DryRun, AMissingTemplateIsNamedAndNotCreated) {

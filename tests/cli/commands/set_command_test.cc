@@ -18,9 +18,23 @@ namespace {
 // byte that is no point (a setting leaves it as it is).
 bytes base_mode() {
   bytes image = mode_image("Base", 0x11);
-  for (auto [offset, value] : std::vector<std::pair<int, int>>{
-           {193, 1}, {180, 0}, {182, 0}, {184, 0}, {186, 0}, {188, 0}, {189, 0}, {190, 0}, {191, 0},
-           {194, 0}, {196, 0}, {178, 0}, {299, 50}, {297, 50}, {198, 0}, {513, 0}, {514, 3}})
+  for (auto [offset, value] : std::vector<std::pair<int, int>>{{193, 1},
+                                                               {180, 0},
+                                                               {182, 0},
+                                                               {184, 0},
+                                                               {186, 0},
+                                                               {188, 0},
+                                                               {189, 0},
+                                                               {190, 0},
+                                                               {191, 0},
+                                                               {194, 0},
+                                                               {196, 0},
+                                                               {178, 0},
+                                                               {299, 50},
+                                                               {297, 50},
+                                                               {198, 0},
+                                                               {513, 0},
+                                                               {514, 3}})
     image[offset] = static_cast<uint8_t>(value);
   put_text(image, 349, "110.50");
   put_text(image, 357, "113.80");
@@ -50,9 +64,11 @@ const set_case set_cases[] = {
     {" 28 =135.95", {{341, "135x95"}}, ""},
     {"nav=110.50", {}, "it could be NAV 1 Frequency, NAV 2 Frequency and Nav / Inst Lights; give more of the name."},
     {"33=On", {}, "no template window is named so (the names are those of korvalen --show, the numbers 0 to 32)."},
-    {"radios=On", {}, "no template window is named so; the nearest names are COM Radio Frequency, OBI 1 "
-                      "Radial or OBI 2 Radial (the names are "
-                      "those of korvalen --show, the numbers 0 to 32)."},
+    {"radios=On",
+     {},
+     "no template window is named so; the nearest names are COM Radio Frequency, OBI 1 "
+     "Radial or OBI 2 Radial (the names are "
+     "those of korvalen --show, the numbers 0 to 32)."},
     {"com", {}, "a setting is WINDOW=VALUE."},
     {"com=136.00", {}, "COM Radio Frequency takes a frequency from 118.00 to 135.95 in steps of 0.05" + in_template},
     // Frequencies: the ends of the range, off the step grid, other forms.
@@ -107,16 +123,21 @@ const set_case set_cases[] = {
     // A window without a value text: exactly its bytes in hexadecimal.
     {"elevator=aa Bb", {{480, "\xAA\xBB"}}, ""},
     {"mouse= 01  02 03 04 ", {{301, "\x01"}, {303, "\x02"}, {305, "\x03"}, {307, "\x04"}}, ""},
-    {"elevator=AABB", {}, "Elevator Trim takes its 2 bytes in hexadecimal as --show prints them, two digits a byte" +
-                              in_template},
-    {"elevator=A", {}, "Elevator Trim takes its 2 bytes in hexadecimal as --show prints them, two digits a byte" +
-                           in_template},
-    {"elevator=AA", {}, "Elevator Trim takes its 2 bytes in hexadecimal as --show prints them, two digits a byte" +
-                            in_template},
-    {"elevator=AA BB CC", {}, "Elevator Trim takes its 2 bytes in hexadecimal as --show prints them, two digits a byte" +
-                                  in_template},
-    {"elevator=AA BG", {}, "Elevator Trim takes its 2 bytes in hexadecimal as --show prints them, two digits a byte" +
-                               in_template},
+    {"elevator=AABB",
+     {},
+     "Elevator Trim takes its 2 bytes in hexadecimal as --show prints them, two digits a byte" + in_template},
+    {"elevator=A",
+     {},
+     "Elevator Trim takes its 2 bytes in hexadecimal as --show prints them, two digits a byte" + in_template},
+    {"elevator=AA",
+     {},
+     "Elevator Trim takes its 2 bytes in hexadecimal as --show prints them, two digits a byte" + in_template},
+    {"elevator=AA BB CC",
+     {},
+     "Elevator Trim takes its 2 bytes in hexadecimal as --show prints them, two digits a byte" + in_template},
+    {"elevator=AA BG",
+     {},
+     "Elevator Trim takes its 2 bytes in hexadecimal as --show prints them, two digits a byte" + in_template},
 };
 
 using SetCommand = StartupRun;
@@ -165,11 +186,13 @@ TEST_F(SetCommand, DryRunTellsWithWouldAndWritesNothing) {
   auto before = snapshot();
   program_run run = korvalen({"--set", "adf=250", "--dry-run", "a.mod", "--set", "adf=404", "b.mod", "a.mod"});
   // b.mod holds 404 already; a.mod named twice is told once as changing.
-  EXPECT_EQ(run.output, "Mode File a.mod would not change\nMode File b.mod would not change\n"
-                        "Mode File a.mod would not change\n");
+  EXPECT_EQ(run.output,
+            "Mode File a.mod would not change\nMode File b.mod would not change\n"
+            "Mode File a.mod would not change\n");
   run = korvalen({"--dry-run", "--set", "adf=250", "a.mod", "a.mod"});
-  EXPECT_EQ(run.output, "Mode File a.mod would change: ADF Frequency Code 404 -> 250\n"
-                        "Mode File a.mod would not change\n");
+  EXPECT_EQ(run.output,
+            "Mode File a.mod would change: ADF Frequency Code 404 -> 250\n"
+            "Mode File a.mod would not change\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(snapshot(), before);
 }
@@ -223,9 +246,9 @@ TEST_F(SetCommand, RefusedSettingWritesNoFile) {
 
 TEST_F(SetCommand, TemplateFlagAndMaskAsTheEditorsKeysSetThem) {
   bytes mask(518, 0);
-  for (int k : {341, 342}) mask[k] = 1;      // COM NOCLONE, 2 of its 5 bytes set
+  for (int k : {341, 342}) mask[k] = 1;                 // COM NOCLONE, 2 of its 5 bytes set
   for (int k : {349, 350, 351, 353, 354}) mask[k] = 1;  // NAV 1 CLONE
-  mask[0] = 1;                               // outside every window: stays
+  mask[0] = 1;                                          // outside every window: stays
   std::vector<int16_t> flags(50, 0);
   flags[24] = 1;
   flags[40] = 7;  // no window's flag: stays

@@ -7,8 +7,8 @@
 
 #include <sys/stat.h>
 
-#include <nlohmann/json.hpp>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 
@@ -25,7 +25,9 @@ bytes odd_mode(uint8_t seed) {
   image[184] = 2;
   image[514] = 9;
   image[297] = 0xFB;
-  put_text(image, 389, "3\x07" "4");
+  put_text(image, 389,
+           "3\x07"
+           "4");
   put_text(image, 349, "110.52");
   put_text(image, 341, "121.50");
   return image;
@@ -38,9 +40,7 @@ std::vector<std::string> split_lines(const std::string& text) {
   return lines;
 }
 
-void put_table(const std::string& path, const std::string& text) {
-  write_file(path, bytes(text.begin(), text.end()));
-}
+void put_table(const std::string& path, const std::string& text) { write_file(path, bytes(text.begin(), text.end())); }
 
 using SetTable = StartupRun;
 
@@ -61,8 +61,7 @@ TEST_F(SetTable, ShownTableReadBackChangesNoByteAndOneCellOneWindow) {
   put_table(dir + "/table.csv", shown.output);
   auto before = snapshot();
   program_run run = korvalen({"--set-from", "table.csv"});
-  EXPECT_EQ(run.output,
-            "Mode File a.mod unchanged\nMode File b, c.mod unchanged\nMode File plain.mod unchanged\n");
+  EXPECT_EQ(run.output, "Mode File a.mod unchanged\nMode File b, c.mod unchanged\nMode File plain.mod unchanged\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(snapshot(), before);
 
@@ -146,7 +145,8 @@ TEST_F(SetTable, TableSavedByASpreadsheetReadsItsNumbersAsTheEditorSpellsThem) {
   put_text(image, 383, "0274");
   put_text(image, 341, "121.00");
   put("s.mod", image);
-  const std::string header = "File,NAV 1 Frequency,OBI 1 Radial,ADF Frequency Code,Transponder Code,COM Radio Frequency\r\n";
+  const std::string header =
+      "File,NAV 1 Frequency,OBI 1 Radial,ADF Frequency Code,Transponder Code,COM Radio Frequency\r\n";
   put_table(dir + "/t.csv", header + "s.mod,110.5,45,44,274,121\r\n");
   program_run run = korvalen({"--set-from", "t.csv"});
   EXPECT_EQ(run.output, "Mode File s.mod unchanged\n");
@@ -221,8 +221,9 @@ TEST_F(SetTable, RefusedTableNamesRowAndColumnAndWritesNothing) {
       {"File,com\na.mod,121.50,x\n", "The table t.csv, row 2: 3 cells, more than the 2 columns."},
       {"File,com\n,121.50\n", "The table t.csv, row 2: no file in the File column."},
       {"File,com\na.mod,\"121.50\n", "Cannot read the table t.csv: record 2: a quoted cell is not closed."},
-      {"File,com\na.mod,12\"1\n", "Cannot read the table t.csv: record 2: a double quote inside a cell that is not "
-                                  "quoted."},
+      {"File,com\na.mod,12\"1\n",
+       "Cannot read the table t.csv: record 2: a double quote inside a cell that is not "
+       "quoted."},
       {"", "The table t.csv is empty: its first record names the columns."},
       {"File,com\r\n", "The table t.csv has no rows: its first record names the columns, and no record follows it."},
       {"File,com\n\n", "The table t.csv has no rows: its first record names the columns, and no record follows it."},
@@ -230,11 +231,12 @@ TEST_F(SetTable, RefusedTableNamesRowAndColumnAndWritesNothing) {
        "The table t.csv, column 2 (\"Notes\"): no template window is named so; the nearest names are Full Screen Tower "
        "View, Titles on Windows or ADF Frequency Code (the names are those of korvalen --show, the numbers 0 to 32)."},
       // A NUL would end a name or a message where it stands.
-      {std::string("File,com\na.mod\0X,121.50\n", 24),
-       "The table t.csv, row 2, column 1: the cell holds a NUL byte."},
-      {std::string("File,com\na.mod,121\0.50\n", 23),
-       "The table t.csv, row 2, column 2: the cell holds a NUL byte."},
-      {std::string("\xFF\xFE" "F\0i\0l\0e\0\n\0", 12), "The table t.csv is UTF-16 text: save it as CSV UTF-8."},
+      {std::string("File,com\na.mod\0X,121.50\n", 24), "The table t.csv, row 2, column 1: the cell holds a NUL byte."},
+      {std::string("File,com\na.mod,121\0.50\n", 23), "The table t.csv, row 2, column 2: the cell holds a NUL byte."},
+      {std::string("\xFF\xFE"
+                   "F\0i\0l\0e\0\n\0",
+                   12),
+       "The table t.csv is UTF-16 text: save it as CSV UTF-8."},
       {std::string("F\0i\0l\0e\0\n\0", 10), "The table t.csv is UTF-16 text: save it as CSV UTF-8."},
   };
   for (const table_case& c : cases) {
@@ -298,7 +300,9 @@ TEST_F(SetTable, ShowJsonHoldsWhatShowPrints) {
   char trim[8];
   std::snprintf(trim, sizeof trim, "%02X %02X", image[480], image[481]);
   EXPECT_EQ(mode.at("windows")[22].at("hex"), trim);
-  EXPECT_EQ(mode.at("windows")[29].at("value"), "3\u2022" "4");
+  EXPECT_EQ(mode.at("windows")[29].at("value"),
+            "3\u2022"
+            "4");
   EXPECT_EQ(mode.at("windows")[29].at("hex"), "33 07 34");
   const nlohmann::json& templ = files[1];
   EXPECT_EQ(templ.at("kind"), "template");

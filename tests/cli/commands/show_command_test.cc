@@ -28,52 +28,89 @@ std::string line(const std::string& name, const std::string& text) {
 // without a value text, whose bytes are all 0xA5.
 bytes sample_mode() {
   bytes image = mode_image("Night\x1b[2J Approach", 0xA5);
-  for (auto [offset, value] : std::vector<std::pair<int, int>>{
-           {193, 1}, {180, 1}, {182, 0}, {184, 2}, {186, 1}, {188, 3}, {189, 2}, {190, 0},
-           {191, 1}, {194, 0}, {196, 1}, {178, 0}, {299, 85}, {297, 0xFB}, {198, 1},
-           {513, 0}, {514, 9}})
+  for (auto [offset, value] : std::vector<std::pair<int, int>>{{193, 1},
+                                                               {180, 1},
+                                                               {182, 0},
+                                                               {184, 2},
+                                                               {186, 1},
+                                                               {188, 3},
+                                                               {189, 2},
+                                                               {190, 0},
+                                                               {191, 1},
+                                                               {194, 0},
+                                                               {196, 1},
+                                                               {178, 0},
+                                                               {299, 85},
+                                                               {297, 0xFB},
+                                                               {198, 1},
+                                                               {513, 0},
+                                                               {514, 9}})
     image[offset] = static_cast<uint8_t>(value);
   put_text(image, 349, "110.50");
   put_text(image, 357, "113.80");
   put_text(image, 363, "045");
   put_text(image, 373, "270");
   put_text(image, 341, "121.90");
-  put_text(image, 389, "3\x07" "4");
+  put_text(image, 389,
+           "3\x07"
+           "4");
   put_text(image, 383, "0274");
   return image;
 }
 
 const std::string sample_mode_lines =
-    line("Windows, Spot Planes, Quality", hex_run("A5", 74)) +
-    line("Axis Indicator", "Big V") + line("Full Screen Tower View", "On") +
-    line("Titles on Windows", "Off") + line("Shader", "02") + line("Stars", "On") +
-    line("Clouds", hex_run("A5", 26)) + line("Winds", hex_run("A5", 32)) +
-    line("Ground Texture", "Lrg Rect") + line("Crash Detect", "Det & Anl") +
-    line("Sound", "Off") + line("Pause", "On") + line("Auto Coordination", "Off") +
-    line("Smoke Trail", "On") + line("Control Position Indicator", "Off") +
-    line("Realism (& effects)", " 85%") + line("Reliability", " -5%") +
-    line("Control Panel Instruments", hex_run("A5", 11)) +
-    line("Mouse Sensitivities", hex_run("A5", 4)) +
-    line("Joystick Sensitivities", hex_run("A5", 9)) +
-    line("Keyboard Sensitivities", hex_run("A5", 3)) +
+    line("Windows, Spot Planes, Quality", hex_run("A5", 74)) + line("Axis Indicator", "Big V") +
+    line("Full Screen Tower View", "On") + line("Titles on Windows", "Off") + line("Shader", "02") +
+    line("Stars", "On") + line("Clouds", hex_run("A5", 26)) + line("Winds", hex_run("A5", 32)) +
+    line("Ground Texture", "Lrg Rect") + line("Crash Detect", "Det & Anl") + line("Sound", "Off") +
+    line("Pause", "On") + line("Auto Coordination", "Off") + line("Smoke Trail", "On") +
+    line("Control Position Indicator", "Off") + line("Realism (& effects)", " 85%") + line("Reliability", " -5%") +
+    line("Control Panel Instruments", hex_run("A5", 11)) + line("Mouse Sensitivities", hex_run("A5", 4)) +
+    line("Joystick Sensitivities", hex_run("A5", 9)) + line("Keyboard Sensitivities", hex_run("A5", 3)) +
     line("Air Traffic Control Comm.", "On") + line("Elevator Trim", "A5 A5") +
     line("Control Positions", hex_run("A5", 6)) + line("NAV 1 Frequency", "110.50") +
-    line("NAV 2 Frequency", "113.80") + line("OBI 1 Radial", "045") +
-    line("OBI 2 Radial", "270") + line("COM Radio Frequency", "121.90") +
-    line("ADF Frequency Code", "3\u2022" "4") + line("Transponder Code", "0274") +
-    line("Nav / Inst Lights", "Off") + line("Magnetos", "09");
+    line("NAV 2 Frequency", "113.80") + line("OBI 1 Radial", "045") + line("OBI 2 Radial", "270") +
+    line("COM Radio Frequency", "121.90") +
+    line("ADF Frequency Code",
+         "3\u2022"
+         "4") +
+    line("Transponder Code", "0274") + line("Nav / Inst Lights", "Off") + line("Magnetos", "09");
 
 // Every window NOCLONE, as an empty template shows them, with changes.
 std::string template_lines(const std::map<int, std::string>& changed) {
-  const char* names[] = {"Windows, Spot Planes, Quality", "Axis Indicator", "Full Screen Tower View",
-                         "Titles on Windows", "Shader", "Stars", "Clouds", "Winds", "Ground Texture",
-                         "Crash Detect", "Sound", "Pause", "Auto Coordination", "Smoke Trail",
-                         "Control Position Indicator", "Realism (& effects)", "Reliability",
-                         "Control Panel Instruments", "Mouse Sensitivities", "Joystick Sensitivities",
-                         "Keyboard Sensitivities", "Air Traffic Control Comm.", "Elevator Trim",
-                         "Control Positions", "NAV 1 Frequency", "NAV 2 Frequency", "OBI 1 Radial",
-                         "OBI 2 Radial", "COM Radio Frequency", "ADF Frequency Code",
-                         "Transponder Code", "Nav / Inst Lights", "Magnetos"};
+  const char* names[] = {"Windows, Spot Planes, Quality",
+                         "Axis Indicator",
+                         "Full Screen Tower View",
+                         "Titles on Windows",
+                         "Shader",
+                         "Stars",
+                         "Clouds",
+                         "Winds",
+                         "Ground Texture",
+                         "Crash Detect",
+                         "Sound",
+                         "Pause",
+                         "Auto Coordination",
+                         "Smoke Trail",
+                         "Control Position Indicator",
+                         "Realism (& effects)",
+                         "Reliability",
+                         "Control Panel Instruments",
+                         "Mouse Sensitivities",
+                         "Joystick Sensitivities",
+                         "Keyboard Sensitivities",
+                         "Air Traffic Control Comm.",
+                         "Elevator Trim",
+                         "Control Positions",
+                         "NAV 1 Frequency",
+                         "NAV 2 Frequency",
+                         "OBI 1 Radial",
+                         "OBI 2 Radial",
+                         "COM Radio Frequency",
+                         "ADF Frequency Code",
+                         "Transponder Code",
+                         "Nav / Inst Lights",
+                         "Magnetos"};
   std::string text;
   for (int w = 0; w < 33; ++w) text += line(names[w], changed.count(w) ? changed.at(w) : "NOCLONE");
   return text;
@@ -93,10 +130,10 @@ TEST_F(ShowCommand, ModeShowsEveryWindowAsTheEditorDoes) {
 
 TEST_F(ShowCommand, TemplateShowsFlagsAndWhereTheMaskDisagrees) {
   bytes mask(518, 0);
-  for (int k : {271, 272, 296}) mask[k] = 1;       // Clouds CLONE, 3 of 26 set
+  for (int k : {271, 272, 296}) mask[k] = 1;            // Clouds CLONE, 3 of 26 set
   for (int k : {349, 350, 351, 353, 354}) mask[k] = 1;  // NAV 1 NOCLONE, all set
-  for (int k : {383, 384, 385, 386}) mask[k] = 1;  // Transponder CLONE, agrees
-  mask[193] = 2;                                   // 2 is not set
+  for (int k : {383, 384, 385, 386}) mask[k] = 1;       // Transponder CLONE, agrees
+  mask[193] = 2;                                        // 2 is not set
   for (int k : {0, 1, 2, 3, 352, 517}) mask[k] = 1;
   mask[400] = 255;
   std::vector<int16_t> flags(50, 0);
@@ -123,15 +160,14 @@ TEST_F(ShowCommand, LegacyTemplateIsReadNotUpgraded) {
   bytes mask(518, 0);
   mask[297] = mask[192] = mask[299] = 1;
   for (int k : {383, 384, 385, 386}) mask[k] = 1;
-  bytes legacy = encode_template(mask, std::vector<int16_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                            0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+  bytes legacy = encode_template(
+      mask, std::vector<int16_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0});
   ASSERT_EQ(legacy.size(), 568u);
   put("OLD.MCT", legacy);
   program_run run = korvalen({"--show", "old.mct"});
-  EXPECT_EQ(run.output, "\nOLD.MCT: legacy template\n" +
-                            template_lines({{15, "CLONE"},
-                                            {16, "CLONE"},
-                                            {30, "NOCLONE     mask disagrees: 4 of 4 bytes set"}}));
+  EXPECT_EQ(run.output,
+            "\nOLD.MCT: legacy template\n" +
+                template_lines({{15, "CLONE"}, {16, "CLONE"}, {30, "NOCLONE     mask disagrees: 4 of 4 bytes set"}}));
   EXPECT_EQ(read_file(dir + "/OLD.MCT"), legacy);
 }
 
@@ -147,10 +183,8 @@ TEST_F(ShowCommand, FilesItCannotShowAreNamedAndTheRestShown) {
   program_run run = korvalen({"--show", "music.mod", "a.mod", "gone.mod", "*.mct", "b.mod"});
   const std::string heading = ": mode \"Night [2J Approach\"\n";
   // The files shown on standard output, the others named beside it.
-  EXPECT_EQ(run.output,
-            "\na.mod" + heading + sample_mode_lines +
-            "\nempty.mct: template\n" + template_lines({}) +
-            "\nb.mod" + heading + sample_mode_lines);
+  EXPECT_EQ(run.output, "\na.mod" + heading + sample_mode_lines + "\nempty.mct: template\n" + template_lines({}) +
+                            "\nb.mod" + heading + sample_mode_lines);
   EXPECT_EQ(run.errors,
             "\nCannot show music.mod: 600 bytes, neither a mode file (518) nor a template (618, legacy 568).\n"
             "\nCannot show gone.mod: no such file.\n");
@@ -173,7 +207,8 @@ TEST_F(ShowCommand, ValueBytesShowOneGlyphEach) {
   put_text(mode, 341, "1\xD1\x9B.85");
   put("a.mod", mode);
   put("b.mod", other);
-  for (auto [locale, shown] : {std::pair{"C.UTF-8", std::string("1\u2564\u00A2.85")}, std::pair{"C", std::string("1??.85")}}) {
+  for (auto [locale, shown] :
+       {std::pair{"C.UTF-8", std::string("1\u2564\u00A2.85")}, std::pair{"C", std::string("1??.85")}}) {
     if (testing_windows_build() && locale == std::string("C")) continue;
     setenv("LC_ALL", locale, 1);
     program_run show = korvalen({"--show", "a.mod"});
@@ -286,7 +321,8 @@ TEST_F(ShowCommand, CsvAndJsonTogetherAreRefused) {
 // As every long command without what it needs: the usage on standard
 // error, status 2, in each of --show's forms.
 TEST_F(ShowCommand, WithoutNamesSaysWhatItNeeds) {
-  for (std::vector<std::string> args : {std::vector<std::string>{"--show"}, {"--show", "--csv"}, {"--show", "--json"}}) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"--show"}, {"--show", "--csv"}, {"--show", "--json"}}) {
     program_run run = korvalen(args);
     EXPECT_EQ(run.output, "") << args.back();
     EXPECT_EQ(run.errors, "\n--show needs the mode files or templates to show: korvalen --show FILE...\n");

@@ -5,18 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <random>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -176,8 +176,8 @@ TEST_F(BatchInterrupt, ALogThatCannotGrowDoesNotStopTheRun) {
 // written. The output pipe is kept full, so the signal arrives mid-run.
 TEST_F(BatchInterrupt, EndingSignalsTakeEffectBetweenTargets) {
   put_targets(300);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
-                  SIGPWR, SIGIO, SIGRTMIN, SIGRTMAX}) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,
+                  SIGIO, SIGRTMIN, SIGRTMAX}) {
     for (size_t i = 0; i < names.size(); ++i) put(names[i], old_images[i]);
     int out[2];
     ASSERT_EQ(pipe(out), 0);

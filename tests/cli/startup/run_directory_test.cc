@@ -4,8 +4,8 @@
 // be entered ends the run with status 2 before anything is read or written.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <unistd.h>
+#include <algorithm>
 
 #include <filesystem>
 

@@ -36,8 +36,7 @@ TEST_F(StartupBatch, ClonesOnlySelectedBytesIntoEachEntryInOrder) {
   put("b.mod", b);
   put("a.mod", a);
   program_run run = korvalen({"-d", "b", "a.mod", "b"});
-  EXPECT_EQ(run.output, "\nFilename = b.mod\n" + done_line("b.mod") +
-                            "\nFilename = a.mod\n" + done_line("a.mod") +
+  EXPECT_EQ(run.output, "\nFilename = b.mod\n" + done_line("b.mod") + "\nFilename = a.mod\n" + done_line("a.mod") +
                             "\nFilename = b.mod\n" + done_line("b.mod"));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(read_file("a.mod"), cloned(a, source, mask));
@@ -47,8 +46,7 @@ TEST_F(StartupBatch, ClonesOnlySelectedBytesIntoEachEntryInOrder) {
 
 TEST_F(StartupBatch, WildcardWritesEveryModeAndSkipsTheRest) {
   // The first match decides acceptance; later ones the engine tests itself.
-  bytes a = patterned(518, 2), c = patterned(518, 4), music = patterned(600, 5),
-        locked = patterned(518, 6);
+  bytes a = patterned(518, 2), c = patterned(518, 4), music = patterned(600, 5), locked = patterned(518, 6);
   put("a.mod", a);
   put("c.mod", c);
   put("locked.mod", locked);
@@ -56,9 +54,8 @@ TEST_F(StartupBatch, WildcardWritesEveryModeAndSkipsTheRest) {
   put("notes.txt", patterned(518, 7));
   chmod((dir + "/locked.mod").c_str(), 0444);
   program_run run = korvalen({"-d", "*.mod"});
-  EXPECT_EQ(run.output, "\nFilename = *.mod\n" + done_line("a.mod") +
-                            done_line("c.mod") + skipped_open_line("locked.mod") +
-                            done_line("mode1.mod") + skipped_size_line("music.mod"));
+  EXPECT_EQ(run.output, "\nFilename = *.mod\n" + done_line("a.mod") + done_line("c.mod") +
+                            skipped_open_line("locked.mod") + done_line("mode1.mod") + skipped_size_line("music.mod"));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(read_file("a.mod"), cloned(a, source, mask));
   EXPECT_EQ(read_file("c.mod"), cloned(c, source, mask));
@@ -90,9 +87,10 @@ TEST_F(StartupBatch, OnlyAToZFoldInAPlainNameAsInAPattern) {
   put("\xC3\xA9t\xC3\xA9.mod", t);
   put("\xC3\xA9t\xC3\xA9.mct", current_template(mask));
   program_run run = korvalen({"-d", "\xC3\x89T\xC3\x89", "\xC3\x89*", "\xC3\x89T?", "\xC3\xA9T\xC3\xA9"});
-  EXPECT_EQ(run.output, "\nCannot find \xC3\x89T\xC3\x89.mod\n\nCannot find \xC3\x89*.mod\n"
-                        "\nCannot find \xC3\x89T?.mod\n\nFilename = \xC3\xA9T\xC3\xA9.mod\n" +
-                            done_line("\xC3\xA9t\xC3\xA9.mod"));
+  EXPECT_EQ(run.output,
+            "\nCannot find \xC3\x89T\xC3\x89.mod\n\nCannot find \xC3\x89*.mod\n"
+            "\nCannot find \xC3\x89T?.mod\n\nFilename = \xC3\xA9T\xC3\xA9.mod\n" +
+                done_line("\xC3\xA9t\xC3\xA9.mod"));
   EXPECT_EQ(read_file("\xC3\xA9t\xC3\xA9.mod"), cloned(t, source, mask));
   if (!testing_windows_build()) return;  // elsewhere ÉTÉ.mct is simply made beside été.mct
   auto before = snapshot();
@@ -140,7 +138,7 @@ TEST_F(StartupBatch, WindowsPathsReachTheirDirectories) {
   std::string absolute = std::string("Z:") + elsewhere + "/ABS";
   std::replace(absolute.begin(), absolute.end(), '/', '\\');
   bytes sub_mask(518, 0), sub_source = patterned(518, 9), a = patterned(518, 2), night = patterned(518, 3),
-        north = patterned(518, 4), far = patterned(518, 5), decoy = patterned(518, 6);
+                          north = patterned(518, 4), far = patterned(518, 5), decoy = patterned(518, 6);
   for (int k : {5, 300, 517}) sub_mask[k] = 1;
   std::filesystem::create_directory(dir + "/sub");
   put("sub/radios.mct", current_template(sub_mask));
@@ -150,8 +148,8 @@ TEST_F(StartupBatch, WindowsPathsReachTheirDirectories) {
   put("north.mod", north);
   put("a.mod", decoy);
   write_file(std::string(elsewhere) + "/abs.mod", far);
-  program_run run = korvalen({"-d", "-t", "sub\\radios", "-s", "SUB\\mode1", "sub\\*.mod", "SUB\\night",
-                              "Z:sub\\a", "Z:n*", absolute});
+  program_run run = korvalen(
+      {"-d", "-t", "sub\\radios", "-s", "SUB\\mode1", "sub\\*.mod", "SUB\\night", "Z:sub\\a", "Z:n*", absolute});
   std::filesystem::remove_all(elsewhere);
   EXPECT_EQ(run.output, "\nFilename = sub\\*.mod\n" + done_line("a.mod") + done_line("mode1.mod") +
                             done_line("night.mod") + "\nFilename = SUB\\night.mod\n" + done_line("night.mod") +
@@ -203,8 +201,8 @@ TEST_F(StartupBatch, AnotherKindOfFileNeverHidesTheOrdinaryCaseVariant) {
   std::filesystem::rename(dir + "/mode1.mod", dir + "/src.mod");
   std::filesystem::create_symlink("elsewhere.mod", dir + "/SRC.mod");
   program_run run = korvalen({"-d", "-t", "TMPL", "-s", "SRC", "A", "B", "C"});
-  EXPECT_EQ(run.output, "\nFilename = A.mod\n" + done_line("a.mod") + "\nFilename = B.mod\n" +
-                            done_line("b.mod") + "\nFilename = C.mod\n" + done_line("c.mod"));
+  EXPECT_EQ(run.output, "\nFilename = A.mod\n" + done_line("a.mod") + "\nFilename = B.mod\n" + done_line("b.mod") +
+                            "\nFilename = C.mod\n" + done_line("c.mod"));
   for (const char* name : {"a.mod", "b.mod", "c.mod"})
     EXPECT_EQ(read_file(dir + "/" + name), cloned(t, source, mask)) << name;
   EXPECT_EQ(read_file(dir + "/elsewhere.mod"), elsewhere);

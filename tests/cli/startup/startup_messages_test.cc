@@ -26,7 +26,7 @@ struct message_case {
   const char* what;
   std::vector<file_entry> files;
   std::vector<std::string> args;
-  std::string output;     // printed before the help text when help is true
+  std::string output;  // printed before the help text when help is true
   bool help = false;
   std::string after_help;  // --help: the long options after the usage text
 };
@@ -75,7 +75,6 @@ const std::string long_options =
     "\n  korvalen --help | --version" +
     journal_lines();
 
-
 const std::string long31(31, 'a');  // 35 characters with ".mod"
 const std::string long30(30, 'b');  // 34 with ".mod": fits
 const std::string version_line = std::string("Korvalen ") + program_version + "\n";
@@ -86,8 +85,7 @@ const std::vector<message_case> cases = {
     {"-help", defaults, {"-help"}, "", true},
     {"-hx", defaults, {"-hx"}, "", true},
     {"--help", defaults, {"--help"}, "", true, long_options},
-    {"--help in its place", defaults, {"-d", "x", "--help", "y", "-t"}, "\nCannot find x.mod\n", true,
-     long_options},
+    {"--help in its place", defaults, {"-d", "x", "--help", "y", "-t"}, "\nCannot find x.mod\n", true, long_options},
     {"-t last", defaults, {"-d", "-t"}, "", true},
     {"-s last", defaults, {"-d", "-s"}, "", true},
     {"-t -d", defaults, {"-t", "-d"}, "", true},
@@ -96,50 +94,66 @@ const std::vector<message_case> cases = {
     {"-s question", defaults, {"-s", "m?de1"}, "", true},
     {"-s wrong dot", defaults, {"-s", "mode1.txt"}, "", true},
     {"-t FOO.MCT", defaults, {"-t", "FOO.MCT"}, "", true},
-    {"help after messages, rest unread", defaults, {"-d", "x", "-h", "y", "-t"},
-     "\nCannot find x.mod\n", true},
+    {"help after messages, rest unread", defaults, {"-d", "x", "-h", "y", "-t"}, "\nCannot find x.mod\n", true},
     {"--version", defaults, {"--version", "-h"}, version_line},
-    {"--version in its place", defaults, {"-d", "x", "--version", "y"},
-     "\nCannot find x.mod\n" + version_line},
+    {"--version in its place", defaults, {"-d", "x", "--version", "y"}, "\nCannot find x.mod\n" + version_line},
     {"-t foo uses foo.mct", {{"foo.mct", 618}, {"mode1.mod", 518}}, {"-d", "-t", "foo"}, ""},
     {"-T foo", {{"foo.mct", 618}, {"mode1.mod", 518}}, {"-d", "-T", "foo"}, ""},
     {"-Tfoo bar takes bar", {{"bar.mct", 618}, {"mode1.mod", 518}}, {"-D", "-Tfoo", "bar"}, ""},
-    {"last -t counts", {{"one.mct", 618}, {"two.mct", 618}, {"mode1.mod", 518}},
-     {"-d", "-t", "one", "-t", "two.mct"}, ""},
+    {"last -t counts",
+     {{"one.mct", 618}, {"two.mct", 618}, {"mode1.mod", 518}},
+     {"-d", "-t", "one", "-t", "two.mct"},
+     ""},
     {"-s names the source", {{"korvalen.mct", 618}, {"src.mod", 518}}, {"-d", "-Sx", "src"}, ""},
     {"-x is a target", defaults, {"-d", "-x"}, "\nCannot find -x.mod\n"},
     {"lone hyphen is a target", defaults, {"-d", "-"}, "\nCannot find -.mod\n"},
     {"a dot is no extension", defaults, {"-d", "notes.txt"}, "\nCannot find notes.txt.mod\n"},
-    {"upper-case extension gets .mod", defaults, {"-d", "MODE2.MOD"},
-     "\nCannot find MODE2.MOD.mod\n"},
-    {"target of the wrong size", with_defaults({{"big.mod", 600}}), {"-d", "big"},
+    {"upper-case extension gets .mod", defaults, {"-d", "MODE2.MOD"}, "\nCannot find MODE2.MOD.mod\n"},
+    {"target of the wrong size",
+     with_defaults({{"big.mod", 600}}),
+     {"-d", "big"},
      "\nbig.mod is not a valid mode file.\n"},
-    {"scan goes on after a bad target", with_defaults({{"big.mod", 600}}),
+    {"scan goes on after a bad target",
+     with_defaults({{"big.mod", 600}}),
      {"-d", "nope", "big", "-x"},
      "\nCannot find nope.mod\n\nbig.mod is not a valid mode file.\n\nCannot find -x.mod\n"},
-    {"template of the wrong size", {{"korvalen.mct", 617}, {"mode1.mod", 518}}, {"-d"},
+    {"template of the wrong size",
+     {{"korvalen.mct", 617}, {"mode1.mod", 518}},
+     {"-d"},
      "\nkorvalen.mct is not a valid template file.\n"},
-    {"-t of the wrong size ends the scan", with_defaults({{"bad.mct", 518}}),
+    {"-t of the wrong size ends the scan",
+     with_defaults({{"bad.mct", 518}}),
      {"-d", "nope", "-t", "bad", "later"},
      "\nCannot find nope.mod\n\nbad.mct is not a valid template file.\n"},
     {"-s missing", defaults, {"-d", "-s", "gone"}, "\nCannot find gone.mod.\n"},
-    {"-s of the wrong size", with_defaults({{"src.mod", 618}}), {"-d", "-s", "src.mod", "x"},
+    {"-s of the wrong size",
+     with_defaults({{"src.mod", 618}}),
+     {"-d", "-s", "src.mod", "x"},
      "\nsrc.mod is not a valid source file.\n"},
-    {"default source of the wrong size", {{"korvalen.mct", 618}, {"mode1.mod", 517}}, {"-d"},
+    {"default source of the wrong size",
+     {{"korvalen.mct", 618}, {"mode1.mod", 517}},
+     {"-d"},
      "\nmode1.mod is not a valid source file.\n"},
     {"size tested on the exact name that opens",
-     {{"korvalen.mct", 618}, {"MODE1.MOD", 518}, {"mode1.mod", 600}}, {"-d", "-s", "mode1"},
+     {{"korvalen.mct", 618}, {"MODE1.MOD", 518}, {"mode1.mod", 600}},
+     {"-d", "-s", "mode1"},
      "\nmode1.mod is not a valid source file.\n"},
-    {"default source missing", {{"korvalen.mct", 618}}, {"-d"},
-     "\nUnable to read mode source file mode1.mod"},
+    {"default source missing", {{"korvalen.mct", 618}}, {"-d"}, "\nUnable to read mode source file mode1.mod"},
     {"-d with no targets", defaults, {"-d"}, ""},
-    {"target too long, scan goes on", defaults, {"-d", long31, "-x"},
-     "\n" + long31 + ": name too long for a target mode (34 characters at most).\n"
-     "\nCannot find -x.mod\n"},
+    {"target too long, scan goes on",
+     defaults,
+     {"-d", long31, "-x"},
+     "\n" + long31 +
+         ": name too long for a target mode (34 characters at most).\n"
+         "\nCannot find -x.mod\n"},
     {"target of 34 with .mod fits", defaults, {"-d", long30}, "\nCannot find " + long30 + ".mod\n"},
-    {"template too long", defaults, {"-d", "-t", long31, "x"},
+    {"template too long",
+     defaults,
+     {"-d", "-t", long31, "x"},
      "\n" + long31 + ": name too long for a template (34 characters at most).\n"},
-    {"source too long", defaults, {"-d", "-s", long31 + ".mod", "x"},
+    {"source too long",
+     defaults,
+     {"-d", "-s", long31 + ".mod", "x"},
      "\n" + long31 + ".mod: name too long for a source mode (34 characters at most).\n"},
     {"no arguments opens the menu", defaults, {}, menu_needs_terminal},
 };
@@ -156,18 +170,15 @@ TEST_P(StartupMessages, PrintsExactlyAndTouchesNoFile) {
   EXPECT_EQ(snapshot(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StartupMessages, ::testing::ValuesIn(cases),
-                         [](const auto& info) {
-                           std::string name;
-                           for (char ch : std::string(info.param.what))
-                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           return name + "_" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, StartupMessages, ::testing::ValuesIn(cases), [](const auto& info) {
+  std::string name;
+  for (char ch : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return name + "_" + std::to_string(info.index);
+});
 
 // The reference the table compares with must be the help itself.
 TEST(StartupHelp, IsTheUsageText) {
-  EXPECT_NE(help_text().find("Usage: korvalen [-h] [-d] [-t template] [-s source] [modes...]"),
-            std::string::npos);
+  EXPECT_NE(help_text().find("Usage: korvalen [-h] [-d] [-t template] [-s source] [modes...]"), std::string::npos);
   EXPECT_NE(help_text().find("Tally Ho!"), std::string::npos);
 }
 
@@ -212,7 +223,8 @@ TEST_F(StartupRun, WindowsDeviceNamesAreRefusedWithTheirReason) {
        "\nCannot show com9.mct: the name of a Windows device, never of a file.\n",
        0},
       {{"--diff", "night.mod", "AUX.MOD"},
-       "\nCannot compare AUX.MOD: the name of a Windows device, never of a file.\n", 2},
+       "\nCannot compare AUX.MOD: the name of a Windows device, never of a file.\n",
+       2},
   };
   auto before = snapshot();
   for (const auto& c : cases) {
@@ -244,7 +256,9 @@ TEST_F(StartupRun, WindowsNamesEndingInADotOrABlankAreRefusedWithTheirReason) {
       {{"-d", "-t", "sub\\radios.mct.."}, "\nsub\\radios.mct.." + dropped, 0},
       {{"-d", "-s", "mode1.mod."}, "\nmode1.mod." + dropped, 0},
       {{"-d", "night.mod.", "night.mod "}, "\nnight.mod." + dropped + "\nnight.mod " + dropped, 0},
-      {{"--show", "night.mod."}, "\nCannot show night.mod.: a name that ends in a dot or a blank, which Windows would drop.\n", 0},
+      {{"--show", "night.mod."},
+       "\nCannot show night.mod.: a name that ends in a dot or a blank, which Windows would drop.\n",
+       0},
   };
   auto before = snapshot();
   for (const auto& c : cases) {

@@ -110,8 +110,7 @@ struct create_case {
 
 void PrintTo(const create_case& c, std::ostream* os) { *os << "answer " << c.answer; }
 
-class StartupCreatePrompt : public StartupTemplate,
-                            public ::testing::WithParamInterface<create_case> {};
+class StartupCreatePrompt : public StartupTemplate, public ::testing::WithParamInterface<create_case> {};
 
 // "y" or "Y" creates the template and turns the menu on although -d was
 // given; any other key, or the end of input, ends the run silently, its
@@ -123,14 +122,16 @@ TEST_P(StartupCreatePrompt, AnswerFromAPipe) {
   std::string echo = c.answer.substr(0, 1);
   EXPECT_EQ(run.output, prompt_x + echo + (c.creates ? menu_for_template_needs_terminal : echo == "\n" ? "" : "\n"));
   EXPECT_EQ(run.status, 0);
-  if (c.creates) EXPECT_EQ(read_file("x.mct"), bytes(618, 0));
-  else EXPECT_FALSE(file_exists("x.mct"));
+  if (c.creates)
+    EXPECT_EQ(read_file("x.mct"), bytes(618, 0));
+  else
+    EXPECT_FALSE(file_exists("x.mct"));
   EXPECT_EQ(read_file("t.mod"), patterned(518, 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, StartupCreatePrompt,
-                         ::testing::Values(create_case{"y", true}, create_case{"Y", true},
-                                           create_case{"n", false}, create_case{"\n", false}));
+                         ::testing::Values(create_case{"y", true}, create_case{"Y", true}, create_case{"n", false},
+                                           create_case{"\n", false}));
 
 // Without -d, "y" leads to the menu that was asked for anyway: the advice
 // is the batch run.
@@ -155,7 +156,8 @@ TEST_F(StartupTemplate, UnreadableTemplateIsOfferedForCreation) {
   put("x.mct", kept);
   chmod((dir + "/x.mct").c_str(), 0444);
   program_run run = korvalen({"-d", "-t", "x"}, "y");
-  EXPECT_EQ(run.output, prompt_x + "y\a\nThe template x.mct was not created: a read-only file stands under its name.\n" +
+  EXPECT_EQ(run.output, prompt_x +
+                            "y\a\nThe template x.mct was not created: a read-only file stands under its name.\n" +
                             menu_for_template_needs_terminal);
   EXPECT_EQ(read_file("x.mct"), kept);
 

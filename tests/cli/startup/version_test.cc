@@ -30,8 +30,9 @@ TEST(Version, ManualReadmeAndChangelogNameTheBuiltVersion) {
   const std::string readme = source_text("README.md");
   EXPECT_NE(readme.find("| `--version` | print `" + name + "` and stop |"), std::string::npos);
   const std::string version = program_version;
-  for (const std::string& package : {"`korvalen-" + version + "-win64.zip`", "# build/korvalen_" + version + "_amd64.deb",
-                                     "sudo dpkg -i build/korvalen_" + version + "_amd64.deb"})
+  for (const std::string& package :
+       {"`korvalen-" + version + "-win64.zip`", "# build/korvalen_" + version + "_amd64.deb",
+        "sudo dpkg -i build/korvalen_" + version + "_amd64.deb"})
     EXPECT_NE(readme.find(package), std::string::npos) << package;
   EXPECT_EQ(source_text("CHANGELOG").rfind("korvalen (" + version + ") ", 0), 0u)
       << "the newest changelog entry is not for " << version;

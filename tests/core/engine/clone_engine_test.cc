@@ -14,8 +14,8 @@
 
 #include "clone_outcome.h"
 #include "core/files/file_platform.h"
-#include "core/state/program_state.h"
 #include "core/formats/template_windows.h"
+#include "core/state/program_state.h"
 #include "headless_console.h"
 #include "test_support.h"
 #include "ui/screens/clone_lines.h"
@@ -115,10 +115,8 @@ TEST_F(CloneEngine, SkipsMatchesThatAreNotWritableModeFilesAndNamesThem) {
   if (!testing_windows_build()) std::filesystem::create_symlink("real.bin", "f_link.mod");
 
   clone_into_pattern("*.mod", print_clone_outcome);
-  EXPECT_EQ(take_captured_output(), skipped_size_line("a517.mod") +
-                                        skipped_size_line("b600.mod") +
-                                        skipped_size_line("c0.mod") +
-                                        skipped_open_line("d_locked.mod") +
+  EXPECT_EQ(take_captured_output(), skipped_size_line("a517.mod") + skipped_size_line("b600.mod") +
+                                        skipped_size_line("c0.mod") + skipped_open_line("d_locked.mod") +
                                         done_line("e_good.mod"));
   EXPECT_EQ(read_file("a517.mod"), short_one);
   EXPECT_EQ(read_file("b600.mod"), long_one);

@@ -25,11 +25,11 @@
 #include "picker_fixture.h"
 #include "startup_fixture.h"
 #include "test_support.h"
+#include "ui/console/console.h"
+#include "ui/ending/program_exit.h"
 #include "ui/screens/clone_lines.h"
 #include "ui/screens/configuration_menu.h"
-#include "ui/console/console.h"
 #include "ui/screens/pickers.h"
-#include "ui/ending/program_exit.h"
 #include "ui/screens/screens_record.h"
 
 namespace {
@@ -178,7 +178,8 @@ TEST_F(Faults, FullDiskDuringABatchRunFailsThatTargetAloneAndGoesOn) {
     std::string out = run({"-d", "?.mod"});
     positioned_write = platform_positioned_write;
     EXPECT_EQ(out, "\nFilename = ?.mod\n" + done_line("a.mod") +
-                       failed_write_line("b.mod", none_fits ? "No space left on device" : "the system wrote only part of it") +
+                       failed_write_line("b.mod",
+                                         none_fits ? "No space left on device" : "the system wrote only part of it") +
                        done_line("c.mod"))
         << none_fits;
     EXPECT_EQ(read_file("a.mod"), cloned(a));
@@ -291,9 +292,7 @@ TEST_F(Faults, TargetsChangedSinceTheScanAreNotWrittenPastTheirLength) {
 
   use_captured_stream();
   for (int j = 0; j < program.target_count; ++j) clone_into_pattern(program.targets[j], print_clone_outcome);
-  EXPECT_EQ(take_captured_output(), skipped_size_line("a.mod") +
-                                        skipped_size_line("c.mod") +
-                                        done_line("d.mod"));
+  EXPECT_EQ(take_captured_output(), skipped_size_line("a.mod") + skipped_size_line("c.mod") + done_line("d.mod"));
   EXPECT_EQ(read_file("a.mod"), shorter);
   EXPECT_FALSE(file_exists("b.mod"));
   EXPECT_EQ(read_file("c.mod"), longer);

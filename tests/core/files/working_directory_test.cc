@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/journal/journal_platform.h"
 #include "core/files/working_directory.h"
+#include "core/journal/journal_platform.h"
 #include "test_support.h"
 
 namespace {

@@ -34,7 +34,7 @@ std::set<int> offsets_of_no_window() {
 
 TEST(WindowTable, MatchesAnIndependentListing) {
   const int counts[window_count] = {74, 1, 1, 1, 1, 1, 26, 32, 1, 1, 1, 1, 1, 1, 1, 2, 1,
-                                    11, 4, 9, 3, 1, 2, 6, 5, 5, 6, 6, 5, 3, 4, 1, 1};
+                                    11, 4, 9, 3, 1, 2, 6,  5,  5, 6, 6, 5, 3, 4, 1, 1};
   std::set<int> covered;
   int total = 0;
   for (int w = 0; w < window_count; ++w) {
@@ -70,11 +70,12 @@ TEST(WindowTable, NamesArePaddedTo55AndOutsideNumbersAreEmpty) {
   struct {
     int window;
     std::string name;
-  } cases[] = {{0, "Windows, Spot Planes, Quality"}, {15, "Realism (& effects)"},
-               {21, "Air Traffic Control Comm."},    {31, "Nav / Inst Lights"},
+  } cases[] = {{0, "Windows, Spot Planes, Quality"},
+               {15, "Realism (& effects)"},
+               {21, "Air Traffic Control Comm."},
+               {31, "Nav / Inst Lights"},
                {32, "Magnetos"}};
-  for (const auto& c : cases)
-    EXPECT_EQ(window_name(c.window), c.name + std::string(55 - c.name.size(), ' '));
+  for (const auto& c : cases) EXPECT_EQ(window_name(c.window), c.name + std::string(55 - c.name.size(), ' '));
   for (int w = 0; w < window_count; ++w) EXPECT_EQ(std::strlen(window_name(w)), 55u);
   for (int w : {-1, 33, 1000}) {
     EXPECT_STREQ(window_name(w), "");

@@ -55,8 +55,8 @@ bytes sample_entry(std::vector<record_end>* ends = nullptr) {
   end_block(out, block);
   ended(2);
   block = out.size();
-  encode_journal_file(journal_origin::menu_save_as, journal_put_back::replaced, "NEW.MCT", nullptr, 0,
-                      current.data(), 618, {}, out);
+  encode_journal_file(journal_origin::menu_save_as, journal_put_back::replaced, "NEW.MCT", nullptr, 0, current.data(),
+                      618, {}, out);
   bytes mask(518, 0), source = mode_image("source", 9);
   for (int k = 20; k < 60; ++k) mask[k] = 1;
   mask[100] = 2;  // selects nothing
@@ -177,8 +177,8 @@ TEST(JournalFormat, WhatFollowsTheLastWholeBlockIsATornWrite) {
   EXPECT_EQ(read_bytes(data).files.size(), 7u);
   // The same loss followed by a whole block is damage.
   size_t later = lost.size();
-  encode_journal_file(journal_origin::batch_clone, journal_put_back::in_place, "U.MOD", image.data(), 518,
-                      image.data(), 518, {}, lost);
+  encode_journal_file(journal_origin::batch_clone, journal_put_back::in_place, "U.MOD", image.data(), 518, image.data(),
+                      518, {}, lost);
   end_block(lost, later);
   EXPECT_EQ(read_bytes(lost).check, journal_entry_check::damaged);
 }
@@ -203,18 +203,17 @@ TEST(JournalFormat, RecordsThatCheckOutButMakeNoSenseDamageTheEntry) {
       // Writes that Korvalen never makes: a mode file not of 518 bytes, a
       // "template" of which neither side is one.
       {"a mode file of 600 bytes", journal_put_back::in_place, "A.MOD", longer.data(), 600, longer.data(), 600},
-      {"a template of 600 bytes for 600", journal_put_back::replaced, "A.MCT", longer.data(), 600, longer.data(),
-       600},
+      {"a template of 600 bytes for 600", journal_put_back::replaced, "A.MCT", longer.data(), 600, longer.data(), 600},
       {"a removal of what is no template", journal_put_back::replaced, "A.MCT", longer.data(), 600, nullptr, 0},
-      {"a file of 26 bytes the run made", journal_put_back::replaced, "/tmp/x/precious.txt", nullptr, 0,
-       longer.data(), 26},
+      {"a file of 26 bytes the run made", journal_put_back::replaced, "/tmp/x/precious.txt", nullptr, 0, longer.data(),
+       26},
   };
   for (const bad_record& c : cases) {
     bytes out;
     encode_journal_head({}, out);
     encode_journal_run(sample_run(), out);
-    encode_journal_file(journal_origin::batch_clone, c.how, c.path, c.before, c.before_size, c.after, c.after_size,
-                        {}, out);
+    encode_journal_file(journal_origin::batch_clone, c.how, c.path, c.before, c.before_size, c.after, c.after_size, {},
+                        out);
     end_block(out, journal_head_size());
     journal_entry e = read_bytes(out);
     EXPECT_EQ(e.check, journal_entry_check::damaged) << c.what;
@@ -222,8 +221,8 @@ TEST(JournalFormat, RecordsThatCheckOutButMakeNoSenseDamageTheEntry) {
   }
   bytes out;
   encode_journal_head({}, out);
-  encode_journal_file(journal_origin::batch_clone, journal_put_back::in_place, "A.MOD", image.data(), 518,
-                      image.data(), 518, {}, out);
+  encode_journal_file(journal_origin::batch_clone, journal_put_back::in_place, "A.MOD", image.data(), 518, image.data(),
+                      518, {}, out);
   end_block(out, journal_head_size());
   EXPECT_EQ(read_bytes(out).problem, "it does not begin with its run");
   // A clone's record whose recipe is missing or of another size.
@@ -258,7 +257,8 @@ TEST(JournalFormat, TheChecksumIsCrc32) {
   // same as bit by bit: the lengths about each step of the tables, short
   // and long.
   bytes all = patterned(1040 + 16, 3);
-  for (size_t n : {0, 1, 15, 16, 17, 31, 32, 48, 63, 64, 65, 79, 80, 111, 127, 128, 129, 143, 191, 192, 554, 1037, 1040})
+  for (size_t n :
+       {0, 1, 15, 16, 17, 31, 32, 48, 63, 64, 65, 79, 80, 111, 127, 128, 129, 143, 191, 192, 554, 1037, 1040})
     for (size_t start : {0, 1, 7, 13}) {
       const uint8_t* data = all.data() + start;
       uint32_t bitwise = 0xFFFFFFFFu;
@@ -364,7 +364,12 @@ TEST(JournalStore, TheOldestRunsAreDroppedWholeToKeepTwentyAndSixtyFourMegabytes
       {"nineteen small runs leave room for one", {}, 1, 0, 0, {}},
       {"twenty runs and one to come: the oldest goes", {}, 1, 0, 0, {1}},
       {"over the size, oldest first, until it fits", {{3, 30 * mb}, {1, 30 * mb}, {2, 40 * mb}}, 1, 0, 0, {1, 2}},
-      {"a run growing makes room by dropping others", {{1, 20 * mb}, {2, 20 * mb}, {3, 30 * mb}}, 0, 30 * mb, 3, {1, 2}},
+      {"a run growing makes room by dropping others",
+       {{1, 20 * mb}, {2, 20 * mb}, {3, 30 * mb}},
+       0,
+       30 * mb,
+       3,
+       {1, 2}},
       {"the running one is never dropped", {{1, 70 * mb}, {2, 1}}, 0, 0, 1, {2}},
       {"nor the run an undo undoes", {{1, 60 * mb}, {2, 1}, {3, 10 * mb}}, 0, 60 * mb, 3, {2}, 1},
   };

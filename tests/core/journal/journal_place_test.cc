@@ -27,8 +27,8 @@ TEST_F(JournalPlace, AFileWhereTheJournalShouldBeIsNamedWithStatus2) {
   for (const char* command : {"--history", "--undo"}) {
     program_run run = korvalen({command});
     EXPECT_EQ(run.status, 2) << command;
-    EXPECT_EQ(run.errors, "The journal cannot be read: cannot read " + as_program_sees(journal_entries_dir()) + why +
-                              ".\n")
+    EXPECT_EQ(run.errors,
+              "The journal cannot be read: cannot read " + as_program_sees(journal_entries_dir()) + why + ".\n")
         << command;
   }
 }

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "core/locks/directory_lock.h"
 #include "core/journal/journal_platform.h"
+#include "core/locks/directory_lock.h"
 #include "core/locks/lock_waits.h"
 #include "test_support.h"
 
@@ -353,9 +353,9 @@ TEST_F(JournalPlatform, AWaitForTheJournalsLockIsToldOnceWithItsHolder) {
   EXPECT_NE(h, -1);
   EXPECT_GE(waited, 1.9);
   EXPECT_LT(waited, 3.0);
-  EXPECT_EQ(waits_told, (std::vector<std::string>{"Waiting for another Korvalen run (process " +
-                                                  std::to_string(holder) + ") holding the journal in " + journal +
-                                                  " ... Ctrl-C to give up"}));
+  EXPECT_EQ(waits_told,
+            (std::vector<std::string>{"Waiting for another Korvalen run (process " + std::to_string(holder) +
+                                      ") holding the journal in " + journal + " ... Ctrl-C to give up"}));
   unlock_journal(h);
   EXPECT_EQ(wait_for(holder), 0);
 }
@@ -422,9 +422,8 @@ TEST_F(JournalPlatform, TheDirectoryLockKeepsOneWriterAcrossProcesses) {
   double waited = seconds_since(start);
   EXPECT_NE(h, -1) << reason;
   EXPECT_GE(waited, 0.55);
-  EXPECT_EQ(waits_told, (std::vector<std::string>{"Waiting for another Korvalen run (process " +
-                                                  std::to_string(child) + ") writing in " + modes +
-                                                  " ... Ctrl-C to give up"}));
+  EXPECT_EQ(waits_told, (std::vector<std::string>{"Waiting for another Korvalen run (process " + std::to_string(child) +
+                                                  ") writing in " + modes + " ... Ctrl-C to give up"}));
   EXPECT_EQ(wait_for(child), 0);
   unlock_directory(h);
   EXPECT_TRUE(std::filesystem::is_empty(modes));

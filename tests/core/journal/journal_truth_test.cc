@@ -55,8 +55,10 @@ struct JournalTruth : StartupRun {
     std::set<std::string> written;
     for (size_t i = 0; i < names.size(); ++i) {
       bytes now = read_file(dir + "/" + names[i]);
-      if (now == cloned(old_images[i], source, mask)) written.insert(names[i]);
-      else EXPECT_EQ(now, old_images[i]) << names[i] << " is part old, part new";
+      if (now == cloned(old_images[i], source, mask))
+        written.insert(names[i]);
+      else
+        EXPECT_EQ(now, old_images[i]) << names[i] << " is part old, part new";
     }
     return written;
   }
@@ -150,9 +152,9 @@ TEST_F(JournalTruth, AnUndoCutShortIsToldAndFinished) {
   ASSERT_GT(left, 0u) << "the undo was not stopped";
   program_run history = korvalen({"--history"});
   std::string partly = "partly undone by 2 (" + std::to_string(left) + " files left)";
-  if (left >= 1000) partly = "partly undone by 2 (" + std::to_string(left / 1000) + "," +
-                             std::string(3 - std::to_string(left % 1000).size(), '0') + std::to_string(left % 1000) +
-                             " files left)";
+  if (left >= 1000)
+    partly = "partly undone by 2 (" + std::to_string(left / 1000) + "," +
+             std::string(3 - std::to_string(left % 1000).size(), '0') + std::to_string(left % 1000) + " files left)";
   EXPECT_NE(history.output.find(partly), std::string::npos) << history.output;
   program_run again = korvalen({"--undo", "1"});
   EXPECT_EQ(again.status, 0) << again.output.substr(0, 400);
@@ -290,8 +292,7 @@ TEST_F(JournalTruth, ARunStillGoingOnIsNotUndone) {
   waitpid(pid, nullptr, 0);
   EXPECT_EQ(undo.status, 2);
   EXPECT_EQ(undo.errors, "Run 1 is still running (process " + std::to_string(pid) + "); left alone.\n");
-  EXPECT_NE(history.output.find("running (process " + std::to_string(pid) + ")"), std::string::npos)
-      << history.output;
+  EXPECT_NE(history.output.find("running (process " + std::to_string(pid) + ")"), std::string::npos) << history.output;
 }
 
 // A journal that cannot be listed (a directory its user may write but not

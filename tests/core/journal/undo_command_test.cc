@@ -94,7 +94,8 @@ TEST_F(UndoCommand, ABatchRunIsUndoneByteForByteAndTheUndoUndoneAgain) {
     std::replace(seen_dir.begin(), seen_dir.end(), '/', '\\');
     seen_dir = "Z:" + seen_dir;
   }
-  for (const std::string& line : lines) EXPECT_NE(line.find(" in " + seen_dir + ": korvalen "), std::string::npos) << line;
+  for (const std::string& line : lines)
+    EXPECT_NE(line.find(" in " + seen_dir + ": korvalen "), std::string::npos) << line;
   EXPECT_EQ(lines[2].substr(lines[2].size() - 22), in_platform_quotes(": korvalen -d 'T*.mod'"));
 }
 
@@ -108,10 +109,10 @@ TEST_F(UndoCommand, FilesChangedSinceTheRunAreLeftAloneAndNamed) {
   std::filesystem::remove(dir + "/T002.MOD");
   program_run undo = korvalen({"--undo", "1"});
   EXPECT_EQ(undo.status, 1);
-  EXPECT_EQ(undo.output, in_platform_quotes("\nUndo of run 1: korvalen -d 'T*.mod'\n") + put_back_line("T003.MOD", "put back") +
-                             put_back_line("T002.MOD", "changed since run 1; left alone") +
-                             put_back_line("T001.MOD", "changed since run 1; left alone") +
-                             put_back_line("T000.MOD", "put back"));
+  EXPECT_EQ(undo.output,
+            in_platform_quotes("\nUndo of run 1: korvalen -d 'T*.mod'\n") + put_back_line("T003.MOD", "put back") +
+                put_back_line("T002.MOD", "changed since run 1; left alone") +
+                put_back_line("T001.MOD", "changed since run 1; left alone") + put_back_line("T000.MOD", "put back"));
   EXPECT_EQ(read_file(dir + "/T000.MOD"), old_images[0]);
   EXPECT_EQ(read_file(dir + "/T001.MOD"), edited);
   EXPECT_FALSE(file_exists(dir + "/T002.MOD"));
@@ -135,8 +136,8 @@ TEST_F(UndoCommand, RunsWithoutAnEntryAndNoSuchRun) {
   EXPECT_EQ(korvalen({"--history"}).output, "No run is recorded in the journal.\n");
   for (const char* bad : {"7", "0", "x", "123456789", "4294967295", "4294967296", "12345678901"}) {
     program_run run = korvalen({"--undo", bad});
-    bool a_number = std::string(bad) != "0" && std::string(bad) != "x" && std::strlen(bad) <= 10 &&
-                    std::stoull(bad) <= UINT32_MAX;
+    bool a_number =
+        std::string(bad) != "0" && std::string(bad) != "x" && std::strlen(bad) <= 10 && std::stoull(bad) <= UINT32_MAX;
     EXPECT_EQ(run.status, 2) << bad;
     EXPECT_EQ(run.output, "") << bad;
     EXPECT_EQ(run.errors, a_number ? "There is no run " + std::string(bad) + " in the journal.\n"
@@ -184,7 +185,8 @@ TEST_F(UndoCommand, ADryRunUndoTellsAndWritesNothing) {
   auto before = snapshot();
   program_run dry = korvalen({"--dry-run", "--undo"});
   EXPECT_EQ(dry.status, 1);
-  EXPECT_EQ(dry.output, in_platform_quotes("\nUndo of run 1: korvalen -d 'T*.mod'\n") + put_back_line("T001.MOD", "would be put back") +
+  EXPECT_EQ(dry.output, in_platform_quotes("\nUndo of run 1: korvalen -d 'T*.mod'\n") +
+                            put_back_line("T001.MOD", "would be put back") +
                             put_back_line("T000.MOD", "changed since run 1; left alone"));
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(entries(), 1u);
@@ -289,9 +291,10 @@ TEST_F(UndoCommand, AJournalThatCannotBeWrittenIsNamedAndTheRunGoesOn) {
   chmod(state_dir.c_str(), 0755);
   if (root) std::system(("chattr -i " + state_dir).c_str());
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, "\nFilename = T*.mod\n" + done_line("T000.MOD") + done_line("T001.MOD") + done_line("T002.MOD"));
-  EXPECT_EQ(run.errors, "korvalen: no undo for this run: cannot make " + state_dir + "/korvalen: " +
-                            (root ? "Operation not permitted" : "Permission denied") + "\n");
+  EXPECT_EQ(run.output,
+            "\nFilename = T*.mod\n" + done_line("T000.MOD") + done_line("T001.MOD") + done_line("T002.MOD"));
+  EXPECT_EQ(run.errors, "korvalen: no undo for this run: cannot make " + state_dir +
+                            "/korvalen: " + (root ? "Operation not permitted" : "Permission denied") + "\n");
   expect_targets(true);
 }
 
@@ -333,9 +336,8 @@ TEST_F(UndoCommand, AnEntryWhoseFirstBlockFailsIsNotLeftBehind) {
   put_targets(2);
   run_options in_dir;
   in_dir.dir = dir;
-  program_run run = run_program("/bin/bash", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", KORVALEN_BINARY,
-                                            "-d", "T*.mod"},
-                                in_dir);
+  program_run run = run_program(
+      "/bin/bash", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", KORVALEN_BINARY, "-d", "T*.mod"}, in_dir);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "\nFilename = T*.mod\n" + done_line("T000.MOD") + done_line("T001.MOD"));
   EXPECT_EQ(run.errors, "korvalen: no undo for this run: cannot write the journal: File too large\n");
@@ -393,7 +395,8 @@ TEST_F(UndoCommand, ADamagedEntryIsNamedAndSkipped) {
   program_run undo = korvalen({"--undo"});
   EXPECT_EQ(undo.status, 2);
   EXPECT_EQ(undo.output, "");
-  EXPECT_EQ(undo.errors, "Run 1 does not check out (a record does not check out); skipped.\nNo run is recorded in the journal.\n");
+  EXPECT_EQ(undo.errors,
+            "Run 1 does not check out (a record does not check out); skipped.\nNo run is recorded in the journal.\n");
   EXPECT_EQ(korvalen({"--undo", "1"}).errors, "Run 1 does not check out (a record does not check out); skipped.\n");
   EXPECT_EQ(snapshot(), before);
   // The history reads each entry's head and run alone: damage further on

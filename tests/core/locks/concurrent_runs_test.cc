@@ -91,17 +91,29 @@ class ConcurrentRuns : public StartupRun, public ::testing::WithParamInterface<w
     enum { old_bytes = 1, a_bytes = 2, b_bytes = 4, other = 8 };
     int a_only = 0, b_only = 0, shared = 0;
     for (size_t k = 0; k < 518; ++k) {
-      int held = image[k] == old[k] ? old_bytes : image[k] == source_a[k] ? a_bytes
-                                                  : image[k] == source_b[k] ? b_bytes : other;
-      if (mask_a[k] && mask_b[k]) shared |= held;
-      else if (mask_a[k]) a_only |= held;
-      else if (mask_b[k]) b_only |= held;
-      else if (held != old_bytes) return kind::torn;
+      int held = image[k] == old[k]        ? old_bytes
+                 : image[k] == source_a[k] ? a_bytes
+                 : image[k] == source_b[k] ? b_bytes
+                                           : other;
+      if (mask_a[k] && mask_b[k])
+        shared |= held;
+      else if (mask_a[k])
+        a_only |= held;
+      else if (mask_b[k])
+        b_only |= held;
+      else if (held != old_bytes)
+        return kind::torn;
     }
-    overlap_holder = shared == 0 ? '-' : shared == old_bytes ? 'o' : shared == a_bytes ? 'A' : shared == b_bytes ? 'B' : '?';
+    overlap_holder = shared == 0           ? '-'
+                     : shared == old_bytes ? 'o'
+                     : shared == a_bytes   ? 'A'
+                     : shared == b_bytes   ? 'B'
+                                           : '?';
     if ((a_only != old_bytes && a_only != a_bytes) || (b_only != old_bytes && b_only != b_bytes)) return kind::torn;
     bool a = a_only == a_bytes, b = b_only == b_bytes;
-    auto shared_is = [&](const char* allowed) { return std::string(allowed).find(overlap_holder) != std::string::npos; };
+    auto shared_is = [&](const char* allowed) {
+      return std::string(allowed).find(overlap_holder) != std::string::npos;
+    };
     if (a && b && shared_is("-AB")) return kind::both;
     if (a && !b && shared_is("-A")) return kind::only_a;
     if (!a && b && shared_is("-B")) return kind::only_b;

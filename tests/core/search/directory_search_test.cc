@@ -45,21 +45,28 @@ TEST(WildcardMatch, MatchesAsTheDirectorySearchDoes) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*.mod", "MODE1.MOD", true},   {"*.mod", "mode1.mod", true},
-      {"*.mod", ".mod", true},        {"*.mod", "mode1.mct", false},
+      {"*.mod", "MODE1.MOD", true},
+      {"*.mod", "mode1.mod", true},
+      {"*.mod", ".mod", true},
+      {"*.mod", "mode1.mct", false},
       {"*.mod", "mode1.mod.bak", false},
-      {"mode?.mod", "mode1.mod", true}, {"mode?.mod", "mode.mod", false},
+      {"mode?.mod", "mode1.mod", true},
+      {"mode?.mod", "mode.mod", false},
       {"mode?.mod", "mode12.mod", false},
-      {"m*1*.mod", "mode1.mod", true}, {"m*1*.mod", "m1.mod", true},
+      {"m*1*.mod", "mode1.mod", true},
+      {"m*1*.mod", "m1.mod", true},
       {"m*1*.mod", "mode2.mod", false},
-      {"*", "", true},                {"", "", true},
-      {"", "a", false},               {"a", "", false},
-      {"**?", "x", true},             {"*?*?", "x", false},
-      {"*a*b", "aXbYab", true},       {"*a*b", "aXbYa", false},
+      {"*", "", true},
+      {"", "", true},
+      {"", "a", false},
+      {"a", "", false},
+      {"**?", "x", true},
+      {"*?*?", "x", false},
+      {"*a*b", "aXbYab", true},
+      {"*a*b", "aXbYa", false},
       {"MODE1.MOD", "mode1.mod", true},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
+  for (const auto& c : cases) EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
 }
 
 TEST_F(DirectorySearch, ListsOrdinaryFilesOnlyInByteOrder) {
@@ -84,14 +91,15 @@ TEST_F(DirectorySearch, ListsOrdinaryFilesOnlyInByteOrder) {
 // another, that hold bytes past 127, and a few hundred made at random, all
 // created in no order: the listing is their byte order.
 TEST_F(DirectorySearch, ListsManyNamesInByteOrder) {
-  std::vector<std::string> names = {"LONGNAME2.MOD", "LONGNAME10.MOD", "LONGNAME1.MOD", "abcdefgh.mod",
-                                    "abcdefg.mod",   "abcdefghi.mod",  "a.mod",         "A.MOD",
-                                    "\xc3\xa9t\xc3\xa9.mod", "\xc3\x89T\xc3\x89.mod", "Z.mod", "~.mod"};
+  std::vector<std::string> names = {"LONGNAME2.MOD",         "LONGNAME10.MOD",        "LONGNAME1.MOD", "abcdefgh.mod",
+                                    "abcdefg.mod",           "abcdefghi.mod",         "a.mod",         "A.MOD",
+                                    "\xc3\xa9t\xc3\xa9.mod", "\xc3\x89T\xc3\x89.mod", "Z.mod",         "~.mod"};
   unsigned seed = 12345;
   for (int k = 0; k < 400; ++k) {
     std::string name;
     int length = 1 + static_cast<int>((seed = seed * 1103515245 + 12345) >> 16) % 12;
-    for (int i = 0; i < length; ++i) name.push_back("ABab01_-\xc3\xa9"[((seed = seed * 1103515245 + 12345) >> 16) % 10]);
+    for (int i = 0; i < length; ++i)
+      name.push_back("ABab01_-\xc3\xa9"[((seed = seed * 1103515245 + 12345) >> 16) % 10]);
     names.push_back(name + ".mod");
   }
   for (const std::string& name : names) write_file(name.c_str(), mode_image());
@@ -108,8 +116,7 @@ TEST_F(DirectorySearch, PatternWithADirectoryPartNamesTheFileThere) {
   write_file("x.mod", {1});
   EXPECT_EQ(search("sub/*.mod"), (std::vector<listed>{{"x.mod", "sub/x.mod", 518}}));
   std::string absolute = dir + "/sub/X.MOD";
-  EXPECT_EQ(search(absolute.c_str()),
-            (std::vector<listed>{{"x.mod", dir + "/sub/x.mod", 518}}));
+  EXPECT_EQ(search(absolute.c_str()), (std::vector<listed>{{"x.mod", dir + "/sub/x.mod", 518}}));
 }
 
 TEST_F(DirectorySearch, DirectoryPartResolvesWithoutRegardToCase) {
@@ -118,8 +125,7 @@ TEST_F(DirectorySearch, DirectoryPartResolvesWithoutRegardToCase) {
   write_file("Modes/Jets/F1.MOD", mode_image());
   write_file("modes/A.MOD", mode_image());
   // "Modes" sorts before "modes"; an exact name wins over both.
-  EXPECT_EQ(search("MODES/JETS/*.mod"),
-            (std::vector<listed>{{"F1.MOD", "Modes/Jets/F1.MOD", 518}}));
+  EXPECT_EQ(search("MODES/JETS/*.mod"), (std::vector<listed>{{"F1.MOD", "Modes/Jets/F1.MOD", 518}}));
   EXPECT_EQ(search("modes/*.MOD"), (std::vector<listed>{{"A.MOD", "modes/A.MOD", 518}}));
   EXPECT_EQ(search("./MODES/../Modes/jets/f?.mod"),
             (std::vector<listed>{{"F1.MOD", "./Modes/../Modes/Jets/F1.MOD", 518}}));
@@ -207,8 +213,7 @@ TEST_F(DirectorySearch, PassesOverAMatchWhosePathDoesNotFit) {
   std::filesystem::current_path(deep);
   write_file(std::string(20, 'n') + ".mod", {});
   std::filesystem::current_path(here);
-  EXPECT_EQ(search((deep + "/*.mod").c_str()),
-            (std::vector<listed>{{"short.mod", deep + "/short.mod", 0}}));
+  EXPECT_EQ(search((deep + "/*.mod").c_str()), (std::vector<listed>{{"short.mod", deep + "/short.mod", 0}}));
 }
 
 // Under a Latin-1 locale the C library would fold É and é together; the

@@ -73,8 +73,7 @@ TEST(ValueReading, SettingsNameTheirWindowAndRefuseInWords) {
       {"sound=yes", 10, "Sound takes Off or On"},
       {"realism=101", 15, "Realism (& effects) takes a percentage from 0 to 100, with or without %"},
       {"adf=1000", 29, "ADF Frequency Code takes three digits from 000 to 999"},
-      {"elevator=AABB", 22,
-       "Elevator Trim takes its 2 bytes in hexadecimal as --show prints them, two digits a byte"},
+      {"elevator=AABB", 22, "Elevator Trim takes its 2 bytes in hexadecimal as --show prints them, two digits a byte"},
   };
   for (const reading_case& c : cases) {
     SCOPED_TRACE(c.setting);
@@ -95,8 +94,10 @@ TEST(ValueReading, SettingsNameTheirWindowAndRefuseInWords) {
 
 TEST(WindowLookup, NamesAsShowPrintsThemAndTheirStarts) {
   const std::pair<const char*, int> cases[] = {
-      {"Sound", 10}, {"sOUND", 10}, {"  Transponder Code  ", 30}, {"0", 0}, {"32", 32},
-      {"magn", 32},  {"33", -1},    {"", -1},                     {"nav", -1}, {"zzz", -1},
+      {"Sound", 10}, {"sOUND", 10}, {"  Transponder Code  ", 30},
+      {"0", 0},      {"32", 32},    {"magn", 32},
+      {"33", -1},    {"", -1},      {"nav", -1},
+      {"zzz", -1},
   };
   for (auto [text, window] : cases) {
     std::string why;

@@ -53,7 +53,7 @@ TEST(ValueTable, HeaderAndRowsAreWhatShowPrints) {
   EXPECT_EQ(header[2 + 10], "Sound");
   EXPECT_EQ(header[2 + 30], "Transponder Code");
   std::vector<uint8_t> image = mode("Dawn \x01", 1, "121x50");  // a title byte that does not show
-  image[389] = 0xB0;  // an ADF digit that is no digit, shown as its glyph
+  image[389] = 0xB0;                                            // an ADF digit that is no digit, shown as its glyph
   csv_record row = value_table_row("a.mod", image.data());
   ASSERT_EQ(row.size(), header.size());
   EXPECT_EQ(row[0], "a.mod");
@@ -78,8 +78,8 @@ TEST(ValueTable, ATableReadBackUnchangedSetsNothingAndAChangedCellOneWindow) {
   EXPECT_EQ(f.asked, 2);
 
   f.asked = 0;
-  ASSERT_TRUE(read_value_table("File;COM;Sound\r\na.mod;121,55;On\r\n", "the table t.csv", f.shown_now(), files,
-                               refusal))
+  ASSERT_TRUE(
+      read_value_table("File;COM;Sound\r\na.mod;121,55;On\r\n", "the table t.csv", f.shown_now(), files, refusal))
       << refusal;
   ASSERT_EQ(files.size(), 1u);
   ASSERT_EQ(files[0].settings.size(), 1u);
@@ -109,8 +109,7 @@ TEST(ValueTable, RefusalsComeBackAsSentencesAndTheFilesAreAskedOnlyForCells) {
        1},
       {"File,Sound,Title\na.mod,,x,y\n", "The table t.csv, row 2: 4 cells, more than the 3 columns.", 0},
       {"File,sound,10\n", "The table t.csv, column 3 (\"10\"): column 2 names Sound too.", 0},
-      {"File,Sound\n", "The table t.csv has no rows: its first record names the columns, and no record follows it.",
-       0},
+      {"File,Sound\n", "The table t.csv has no rows: its first record names the columns, and no record follows it.", 0},
       {"File,Sound\na.mod,\"On\n", "Cannot read the table t.csv: record 2: a quoted cell is not closed.", 0},
   };
   for (const table_case& c : cases) {

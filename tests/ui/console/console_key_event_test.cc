@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "headless_console.h"
 #include "ui/console/console_backend.h"
 #include "ui/console/console_key_event.h"
-#include "headless_console.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ TEST(ConsoleKeyEvent, EventsToKeys) {
       {{0xA5, 0x38, 0, true}, {}},
       {{0x5B, 0x5B, 0, true}, {}},
       {{0x90, 0x45, 0, true}, {}},
-      {{0x7A, 0x57, 0, true}, {}},   // F11
-      {{0x00, 0x00, 0, true}, {}},   // wine: tmux's ESC [1~
+      {{0x7A, 0x57, 0, true}, {}},  // F11
+      {{0x00, 0x00, 0, true}, {}},  // wine: tmux's ESC [1~
       // Other characters as their UTF-8 bytes; a surrogate half types nothing.
       {{0xDE, 0x28, 0xE9, true}, {0xC3, 0xA9}},
       {{0x41, 0x1E, 0x416, true}, {0xD0, 0x96}},
@@ -63,8 +63,8 @@ TEST(ConsoleKeyEvent, EventsToKeys) {
       {{0x00, 0x00, 0xD83D, true}, {}},
   };
   for (const row& r : table) {
-    SCOPED_TRACE(testing::Message() << "vk " << r.event.virtual_key << " char " << r.event.character
-                                    << " down " << r.event.key_down);
+    SCOPED_TRACE(testing::Message() << "vk " << r.event.virtual_key << " char " << r.event.character << " down "
+                                    << r.event.key_down);
     char16_t high_half = 0;
     console_keys got = decode_console_key_event(r.event, high_half);
     EXPECT_EQ(std::vector<int>(got.keys, got.keys + got.count), r.want);

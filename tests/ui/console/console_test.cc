@@ -38,22 +38,55 @@ struct output_case {
 
 TEST(ConsoleOutput, CasesOfTheOutputRules) {
   const std::vector<output_case> cases = {
-      {"wraps past the right edge", {1, 1, 80, 25}, 79, 1, "abc",
-       {{1, row_with(79, "ab")}, {2, row_with(1, "c")}}, 2, 2, 0},
-      {"line break goes to column 1 of the next row", {1, 1, 80, 25}, 5, 3, "ab\ncd",
-       {{3, row_with(5, "ab")}, {4, row_with(1, "cd")}}, 3, 4, 0},
-      {"carriage return goes to column 1", {1, 1, 80, 25}, 4, 2, "abc\rX",
-       {{2, row_with(1, "X  abc")}}, 2, 2, 0},
-      {"backspace moves left, stops at column 1, erases nothing", {1, 1, 80, 25}, 1, 1,
-       "ab\b\b\bX", {{1, row_with(1, "Xb")}}, 2, 1, 0},
+      {"wraps past the right edge",
+       {1, 1, 80, 25},
+       79,
+       1,
+       "abc",
+       {{1, row_with(79, "ab")}, {2, row_with(1, "c")}},
+       2,
+       2,
+       0},
+      {"line break goes to column 1 of the next row",
+       {1, 1, 80, 25},
+       5,
+       3,
+       "ab\ncd",
+       {{3, row_with(5, "ab")}, {4, row_with(1, "cd")}},
+       3,
+       4,
+       0},
+      {"carriage return goes to column 1", {1, 1, 80, 25}, 4, 2, "abc\rX", {{2, row_with(1, "X  abc")}}, 2, 2, 0},
+      {"backspace moves left, stops at column 1, erases nothing",
+       {1, 1, 80, 25},
+       1,
+       1,
+       "ab\b\b\bX",
+       {{1, row_with(1, "Xb")}},
+       2,
+       1,
+       0},
       {"bell writes nothing", {1, 1, 80, 25}, 3, 1, "a\ab", {{1, row_with(3, "ab")}}, 5, 1, 1},
       {"a zero writes nothing", {1, 1, 80, 25}, 1, 1, "ab\0cd"s, {{1, row_with(1, "abcd")}}, 5, 1, 0},
-      {"in a window: wrap and line break stay inside", {11, 6, 14, 8}, 1, 1, "abcdef\ngh",
-       {{6, row_with(11, "abcd")}, {7, row_with(11, "ef")}, {8, row_with(11, "gh")}}, 13, 8, 0},
-      {"writing the bottom-right cell of a window scrolls it", {11, 6, 14, 7}, 1, 1, "abcdefgh",
-       {{6, row_with(11, "efgh")}}, 11, 7, 0},
-      {"a line break on the bottom row scrolls", {11, 6, 14, 7}, 1, 2, "ab\n",
-       {{6, row_with(11, "ab")}}, 11, 7, 0},
+      {"in a window: wrap and line break stay inside",
+       {11, 6, 14, 8},
+       1,
+       1,
+       "abcdef\ngh",
+       {{6, row_with(11, "abcd")}, {7, row_with(11, "ef")}, {8, row_with(11, "gh")}},
+       13,
+       8,
+       0},
+      {"writing the bottom-right cell of a window scrolls it",
+       {11, 6, 14, 7},
+       1,
+       1,
+       "abcdefgh",
+       {{6, row_with(11, "efgh")}},
+       11,
+       7,
+       0},
+      {"a line break on the bottom row scrolls", {11, 6, 14, 7}, 1, 2, "ab\n", {{6, row_with(11, "ab")}}, 11, 7, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,8 +144,7 @@ TEST(ConsoleWindow, MoveCursorOutsideTheWindowIsIgnored) {
   use_headless_console({});
   set_text_window(11, 6, 20, 8);
   move_cursor(3, 2);
-  for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 1}, {11, 1}, {1, 0}, {1, 4}, {-1, -1}})
-    move_cursor(x, y);
+  for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 1}, {11, 1}, {1, 0}, {1, 4}, {-1, -1}}) move_cursor(x, y);
   put_char('q');
   EXPECT_EQ(cell_char(13, 7), 'q');
 }
@@ -304,12 +336,17 @@ TEST(PlainStream, NamesInUtf8ShowAsTheirCharacters) {
   } cases[] = {
       {"\xC3\xA9t\xC3\xA9.mod", "\xC3\xA9t\xC3\xA9.mod", "\x82t\x82.mod"},
       {"\xE2\x82\xAC\xF0\x9F\x9B\xA9", "\xE2\x82\xAC\xF0\x9F\x9B\xA9", "??"},  // no such code
-      {"\xCE\xB1\xE2\x95\x94", "\xCE\xB1\xE2\x95\x94", "\xE0\xC9"},          // alpha, frame corner
+      {"\xCE\xB1\xE2\x95\x94", "\xCE\xB1\xE2\x95\x94", "\xE0\xC9"},            // alpha, frame corner
       {"\xE9t\xE9", "\xCE\x98t\xCE\x98", "\xE9t\xE9"},                         // Latin-1: glyphs
-      {"\xC2\x9B" "1m", "\xE2\x94\xAC\xC2\xA2" "1m", "\xC2\x9B" "1m"},         // C1 CSI in UTF-8
-      {"\xC0\xAF", "\xE2\x94\x94\xC2\xBB", "\xC0\xAF"},                        // overlong "/"
-      {"\xED\xA0\x80", "\xCF\x86\xC3\xA1\xC3\x87", "\xED\xA0\x80"},            // a surrogate
-      {"\xE2\x82", "\xCE\x93\xC3\xA9", "\xE2\x82"},                            // cut short
+      {"\xC2\x9B"
+       "1m",
+       "\xE2\x94\xAC\xC2\xA2"
+       "1m",
+       "\xC2\x9B"
+       "1m"},                                                                            // C1 CSI in UTF-8
+      {"\xC0\xAF", "\xE2\x94\x94\xC2\xBB", "\xC0\xAF"},                                  // overlong "/"
+      {"\xED\xA0\x80", "\xCF\x86\xC3\xA1\xC3\x87", "\xED\xA0\x80"},                      // a surrogate
+      {"\xE2\x82", "\xCE\x93\xC3\xA9", "\xE2\x82"},                                      // cut short
       {"\xF4\x90\x80\x80", "\xE2\x8C\xA0\xC3\x89\xC3\x87\xC3\x87", "\xF4\x90\x80\x80"},  // past U+10FFFF
   };
   for (const auto& c : cases) {
@@ -336,7 +373,8 @@ TEST(ConsoleOutput, FormatsWidthsPrecisionsAndNumbers) {
   const format_case cases[] = {
       {formatted("<%-5s|%5s>", "ab", "cd"), "<ab   |   cd>"},
       {formatted("<%.2s|%.*s|%*s>", "abcdef", 3, "abcdef", 4, "x"), "<ab|abc|   x>"},
-      {formatted("%3d%%|%05d|%ld|%u|%x|%o", 7, -42, 2147483647L, 4000000000u, 255, 8), "  7%|-0042|2147483647|4000000000|ff|10"},
+      {formatted("%3d%%|%05d|%ld|%u|%x|%o", 7, -42, 2147483647L, 4000000000u, 255, 8),
+       "  7%|-0042|2147483647|4000000000|ff|10"},
       {formatted("%c%c|%zu", 'a', 0xB3, static_cast<size_t>(618)), "a\xE2\x94\x82|618"},
       {formatted("%s|%s", "", "x"), "|x"},
   };

@@ -46,15 +46,15 @@ TEST(KeyDecoder, ByteStringsToKeys) {
       {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~", {ext(59), ext(60), ext(61), ext(62), ext(63)}},
       {"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {ext(64), ext(65), ext(66), ext(67), ext(68)}},
       {"\x1b[[A\x1b[[E", {ext(59), ext(63)}},
-      {"\x1b[1;5A\x1b[1;2H\x1bO5D", {ext(72), ext(71), ext(75)}},  // modifiers ignored
+      {"\x1b[1;5A\x1b[1;2H\x1bO5D", {ext(72), ext(71), ext(75)}},   // modifiers ignored
       {"\x1b[23~x\x1b[200~y\x1b[Zz\x1b[E\x1bOx", {'x', 'y', 'z'}},  // unknown: dropped whole
-      {"\x1b[2;3;4;5;6;7;8;9;1;2;3;4;5;6;7;8;9;0;1qw", {'w'}},  // long and unknown
-      {"\x1b[4294967301~x\x1b[4294967297Aa", {'x', 'a'}},  // numbers too big for any key
-      {"\x1b[1\x1b[A", {ext(72)}},  // broken off by a new sequence
+      {"\x1b[2;3;4;5;6;7;8;9;1;2;3;4;5;6;7;8;9;0;1qw", {'w'}},      // long and unknown
+      {"\x1b[4294967301~x\x1b[4294967297Aa", {'x', 'a'}},           // numbers too big for any key
+      {"\x1b[1\x1b[A", {ext(72)}},                                  // broken off by a new sequence
       {"\x1b", {27}},
       {"\x1bx", {27, 'x'}},
       {"\x1b\x1b", {27, 27}},
-      {"\x1b[", {}},     // an unfinished sequence after the pause is dropped
+      {"\x1b[", {}},  // an unfinished sequence after the pause is dropped
       {"\x1bO", {}},
       {"\x1b[1;5", {}},
   };

@@ -16,14 +16,18 @@ struct notice_case {
 };
 
 const notice_case notice_cases[] = {
-    {79, 25,
+    {79,
+     25,
      {"Korvalen needs a terminal of 80 columns and 25 rows.", "This one has 79 columns and 25 rows.",
       "Enlarge it to go on, or press Ctrl-C to quit."}},
-    {40, 10,
+    {40,
+     10,
      {"Korvalen needs a terminal of 80 columns", "and 25 rows.", "This one has 40 columns and 10 rows.",
       "Enlarge it to go on, or press Ctrl-C to", "quit."}},
-    {8, 30, {"Korvalen", "needs a", "terminal", "of 80", "columns", "and 25", "rows.", "This one", "has 8",
-             "columns", "and 30", "rows.", "Enlarge", "it to go", "on, or", "press", "Ctrl-C", "to quit."}},
+    {8,
+     30,
+     {"Korvalen", "needs a", "terminal", "of 80", "columns", "and 25", "rows.", "This one", "has 8", "columns",
+      "and 30", "rows.", "Enlarge", "it to go", "on, or", "press", "Ctrl-C", "to quit."}},
     {5, 3, {"Korva", "len", "needs"}},
 };
 

@@ -14,16 +14,12 @@ TEST(ClosingPause, OnlyAloneOnAConsoleAWindowsProgramGaveIt) {
     bool by_windows_program, input, output;
     bool pauses;
   } cases[] = {
-      {"double-click in Explorer", 1, true, true, true, true},
-      {"from cmd or PowerShell", 2, true, true, true, false},
-      {"wine from a POSIX shell", 1, false, true, true, false},
-      {"output in a file", 1, true, true, false, false},
-      {"keys from a file", 1, true, false, true, false},
-      {"no console", 0, true, false, false, false},
+      {"double-click in Explorer", 1, true, true, true, true},  {"from cmd or PowerShell", 2, true, true, true, false},
+      {"wine from a POSIX shell", 1, false, true, true, false}, {"output in a file", 1, true, true, false, false},
+      {"keys from a file", 1, true, false, true, false},        {"no console", 0, true, false, false, false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(pauses_before_console_closes(c.on_console, c.by_windows_program, c.input, c.output), c.pauses)
-        << c.start;
+    EXPECT_EQ(pauses_before_console_closes(c.on_console, c.by_windows_program, c.input, c.output), c.pauses) << c.start;
 }
 
 }  // namespace

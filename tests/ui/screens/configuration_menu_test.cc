@@ -17,9 +17,9 @@
 #include "headless_console.h"
 #include "picker_fixture.h"
 #include "screen_fixture.h"
-#include "ui/screens/configuration_menu.h"
 #include "ui/console/console.h"
 #include "ui/ending/program_exit.h"
+#include "ui/screens/configuration_menu.h"
 
 namespace {
 

@@ -20,8 +20,8 @@ namespace {
 
 std::vector<int> repeat(int n, int key) { return std::vector<int>(n, key); }
 
-const int home = ext(scan_home), end = ext(scan_end), up = ext(scan_up), down = ext(scan_down),
-          pgup = ext(scan_pgup), pgdn = ext(scan_pgdn);
+const int home = ext(scan_home), end = ext(scan_end), up = ext(scan_up), down = ext(scan_down), pgup = ext(scan_pgup),
+          pgdn = ext(scan_pgdn);
 
 struct paging_case {
   const char* what;
@@ -42,7 +42,8 @@ TEST_F(ListBrowser, PagingKeysMoveHighlightAndPageExactly) {
       {"40: Down from row 16 starts a page with the new entry", 40, repeat(15, down), 15, 2, 15, 15},
       {"40: Up from row 2 ends a page with the new entry", 40, repeat(15, down) + std::vector{up}, 14, 16, 0, 15},
       {"40: PgUp below entry 30 does nothing", 40, repeat(20, down) + std::vector{pgup}, 20, 7, 15, 15},
-      {"40: PgDn from 20 to 35 leaves rows past the end blank", 40, repeat(20, down) + std::vector{pgdn}, 35, 7, 30, 10},
+      {"40: PgDn from 20 to 35 leaves rows past the end blank", 40, repeat(20, down) + std::vector{pgdn}, 35, 7, 30,
+       10},
       {"40: PgUp from 35 back to 20", 40, repeat(20, down) + std::vector{pgdn, pgup}, 20, 7, 15, 15},
       {"40: Up from row 2 at entry 30", 40, repeat(20, down) + std::vector{pgdn} + repeat(6, up), 29, 16, 15, 15},
       {"40: End", 40, {end}, 39, 16, 25, 15},
@@ -63,7 +64,7 @@ TEST_F(ListBrowser, PagingKeysMoveHighlightAndPageExactly) {
 
 TEST_F(ListBrowser, PlainLettersActAsTheExtendedKeys) {
   make_modes(40);
-  const int walk[] = {scan_down, scan_pgdn, scan_down, scan_pgdn, scan_pgup, scan_up, scan_end,
+  const int walk[] = {scan_down, scan_pgdn, scan_down, scan_pgdn, scan_pgup, scan_up,  scan_end,
                       scan_pgup, scan_home, scan_pgdn, scan_up,   scan_up,   scan_home};
   std::vector<int> extended, letters;
   for (int scan : walk) {
@@ -106,7 +107,9 @@ TEST_F(ListBrowser, TitleBytesOutsidePrintableRangeShowAsBlanks) {
   image[52] = 'Z';
   write_file("M00.MOD", image);
   ASSERT_TRUE(run_picker_open(pick_target_modes, {}));
-  EXPECT_EQ(list_window(), list_window_with({target_entry("M00.MOD", std::string("A B\x7f" "C D") + std::string(22, ' ') + "Z")}));
+  EXPECT_EQ(list_window(), list_window_with({target_entry("M00.MOD", std::string("A B\x7f"
+                                                                                 "C D") +
+                                                                         std::string(22, ' ') + "Z")}));
 }
 
 TEST_F(ListBrowser, EmptyListTakesEveryKeyWithoutDrawingAnEntry) {
@@ -148,7 +151,8 @@ TEST_F(ListBrowser, ShortOfMemoryListsTheFirstFilesOrNone) {
 // below the list with those left out for their names, so that none is
 // hidden silently, and A still sets them all.
 TEST_F(ListBrowser, FilesPastTheMostEntriesAreCountedBelowTheList) {
-  if (testing_windows_build()) GTEST_SKIP() << "the same portable code as on Linux; 32,769 files take minutes under wine";
+  if (testing_windows_build())
+    GTEST_SKIP() << "the same portable code as on Linux; 32,769 files take minutes under wine";
   const int most = 32766;
   const bytes image = mode_image("Same title");
   for (int i = 0; i < most + 3; ++i) {
@@ -188,7 +192,8 @@ TEST_F(ListBrowser, FilesChangedBetweenThePassesAreLeftOut) {
   EXPECT_EQ(shown_while_scanning, "Scanning Directory .....");
   EXPECT_EQ(screens.target_list.count, 2);
   EXPECT_EQ(screens.target_list.current, 1);
-  EXPECT_EQ(list_window(), list_window_with({target_entry("M00.MOD", "Title 00"), target_entry("M04.MOD", "Title 04")}));
+  EXPECT_EQ(list_window(),
+            list_window_with({target_entry("M00.MOD", "Title 00"), target_entry("M04.MOD", "Title 04")}));
 }
 
 }  // namespace

@@ -60,12 +60,9 @@ TEST_F(NameDialog, DrawsTheBoxOverTheScreenWithTheCursorInTheField) {
   const std::string edge(38, '\xC4');
   const std::string blank(38, ' ');
   const std::vector<std::string> box = {
-      "\xDA" + edge + "\xBF",
-      "\xB3  Specify New Template File Name      \xB3",
-      "\xB3" + blank + "\xB3",
-      "\xB3  Filename for Storage:               \xB3",
-      "\xB3" + blank + "\xB3",
-      "\xB3  Creates `Filename'.mct  (No Paths!) \xB3",
+      "\xDA" + edge + "\xBF",  "\xB3  Specify New Template File Name      \xB3",
+      "\xB3" + blank + "\xB3", "\xB3  Filename for Storage:               \xB3",
+      "\xB3" + blank + "\xB3", "\xB3  Creates `Filename'.mct  (No Paths!) \xB3",
       "\xC0" + edge + "\xD9",
   };
   for (int row = 1; row <= 25; ++row) {
@@ -142,11 +139,15 @@ TEST_F(NameDialog, FieldShowsACharacterInUtf8AsOneCell) {
     const char* stored;  // after Enter
   } cases[] = {
       {"\xC3\xA9t\xC3\xA9", "\x82t\x82", 49, "\xC3\xA9t\xC3\xA9.mct"},
-      {"\xE2\x82\xAC" "5", "?5", 48, "\xE2\x82\xAC" "5.mct"},
-      {"\xE2\x82", "\xE2\x82", 48, "\xE2\x82.mct"},        // cut short: glyphs
-      {"a\xC3\xA9\b", "a", 47, "a.mct"},                   // Backspace: the whole é
+      {"\xE2\x82\xAC"
+       "5",
+       "?5", 48,
+       "\xE2\x82\xAC"
+       "5.mct"},
+      {"\xE2\x82", "\xE2\x82", 48, "\xE2\x82.mct"},  // cut short: glyphs
+      {"a\xC3\xA9\b", "a", 47, "a.mct"},             // Backspace: the whole é
       {"\xE2\x82\xAC\bx", "x", 47, "x.mct"},
-      {"\xE9\b", "", 46, nullptr},                          // one byte: itself
+      {"\xE9\b", "", 46, nullptr},  // one byte: itself
   };
   for (const auto& c : cases) {
     busy_screen(keys(c.typed));
@@ -212,7 +213,6 @@ TEST_F(NameDialog, EmptyFieldStartsAgainAtTheFieldsStart) {
     EXPECT_EQ(field_cells(), c.shown);
     EXPECT_STREQ(program.template_name, "old.mct");
 
-
     std::vector<int> then_typed = c.typed;
     then_typed.insert(then_typed.end(), {'z', key_enter});
     busy_screen(then_typed);
@@ -241,13 +241,10 @@ TEST_F(NameDialog, RefusesAWindowsDeviceNameAndKeepsItForEditing) {
     const char* stored;
     int bells;
   } cases[] = {
-      {"nul\r\b\b\bnew\r", "new.mct", 1},
-      {"com1.x\r\b\b\b\r", "com.mct", 1},
+      {"nul\r\b\b\bnew\r", "new.mct", 1},      {"com1.x\r\b\b\b\r", "com.mct", 1},
       {"LPT\xC2\xB3\r\b\r", "LPT.mct", 1},  // Backspace takes the whole superscript
-      {"aux .mct\r\x1b", "old.mct", 1},
-      {"nul.abcdefghz\x1b", "old.mct", 1},
-      {"aux.mctabcdeq\b\r\x1b", "old.mct", 2},
-      {"con.mctabcdeqz", "old.mct", 2},
+      {"aux .mct\r\x1b", "old.mct", 1},        {"nul.abcdefghz\x1b", "old.mct", 1},
+      {"aux.mctabcdeq\b\r\x1b", "old.mct", 2}, {"con.mctabcdeqz", "old.mct", 2},
   };
   for (const auto& c : cases) {
     copy_to_slot(program.template_name, "old.mct");

@@ -183,12 +183,11 @@ TEST_F(Pickers, TargetPickerListsNoNameThatWouldReachOtherFiles) {
   if (testing_windows_build()) GTEST_SKIP() << "Windows names hold no wildcards";
   for (const char* name : {"a?.mod", "a*.mod", "ab.mod"}) write_file(name, mode_image(name));
   ASSERT_TRUE(run_picker_open(pick_target_modes, {}));
-  EXPECT_EQ(screen_text(),
-            framed_screen({{16, 4, target_entry("ab.mod", "ab.mod")},
-                           {14, 20, "   (Pg)Up & (Pg)Down Arrow Keys Select Target Mode   "},
-                           {14, 21, "  [C] or [c] Clears All         [A] or [a] Sets All  "},
-                           {14, 22, "  [SPACE] Toggles Target Mode   <ESC> Exits to Menu  "},
-                           {14, 23, "  Mode Files Not Listed for Their Names: 2  [A] Sets Them Too"}}));
+  EXPECT_EQ(screen_text(), framed_screen({{16, 4, target_entry("ab.mod", "ab.mod")},
+                                          {14, 20, "   (Pg)Up & (Pg)Down Arrow Keys Select Target Mode   "},
+                                          {14, 21, "  [C] or [c] Clears All         [A] or [a] Sets All  "},
+                                          {14, 22, "  [SPACE] Toggles Target Mode   <ESC> Exits to Menu  "},
+                                          {14, 23, "  Mode Files Not Listed for Their Names: 2  [A] Sets Them Too"}}));
   run_picker(pick_target_modes, {' ', 27});
   EXPECT_EQ(std::vector<std::string>(program.targets, program.targets + program.target_count),
             std::vector<std::string>{"ab.mod"});
@@ -222,8 +221,9 @@ TEST_F(Pickers, MarksSurviveReopeningWithEntryZeroHighlighted) {
   EXPECT_STREQ(program.targets[1], "M02.MOD");
 
   ASSERT_TRUE(run_picker_open(pick_target_modes, {}));
-  EXPECT_EQ(list_window(), list_window_with({target_entry("M00.MOD", "Title 00"), target_entry("M01.MOD", "Title 01", true),
-                                             target_entry("M02.MOD", "Title 02", true)}));
+  EXPECT_EQ(list_window(),
+            list_window_with({target_entry("M00.MOD", "Title 00"), target_entry("M01.MOD", "Title 01", true),
+                              target_entry("M02.MOD", "Title 02", true)}));
   EXPECT_EQ(highlighted_rows(), std::vector<int>{2});
 
   run_picker(pick_target_modes, {ext(scan_down), ' ', 27});
@@ -404,7 +404,8 @@ TEST_F(Pickers, TemplateGoneSinceTheScanShowsTheMessageAndKeepsTheData) {
   run_picker(pick_template_file, {' ', 'x'});
   EXPECT_EQ(keys_left(), 0u) << "a key is awaited after the message";
   // The wait in place of the list and its help: the message, the key's hint.
-  EXPECT_EQ(screen_text(), framed_screen({{3, 4, "     Unable to read mode template file A.MCTx"}, {14, 20, key_hint}}));
+  EXPECT_EQ(screen_text(),
+            framed_screen({{3, 4, "     Unable to read mode template file A.MCTx"}, {14, 20, key_hint}}));
   EXPECT_EQ(cell_attr(8, 4), 7);
   EXPECT_STREQ(program.template_name, "A.MCT");
   EXPECT_EQ(mask_in_memory(), bytes(518, 2));

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/state/program_state.h"
 #include "core/formats/template_windows.h"
+#include "core/state/program_state.h"
 #include "headless_console.h"
 #include "screen_fixture.h"
 #include "test_support.h"
@@ -21,28 +21,52 @@
 namespace {
 
 const char* const names[window_count] = {
-    "Windows, Spot Planes, Quality", "Axis Indicator", "Full Screen Tower View", "Titles on Windows",
-    "Shader", "Stars", "Clouds", "Winds", "Ground Texture", "Crash Detect", "Sound", "Pause",
-    "Auto Coordination", "Smoke Trail", "Control Position Indicator", "Realism (& effects)", "Reliability",
-    "Control Panel Instruments", "Mouse Sensitivities", "Joystick Sensitivities", "Keyboard Sensitivities",
-    "Air Traffic Control Comm.", "Elevator Trim", "Control Positions", "NAV 1 Frequency", "NAV 2 Frequency",
-    "OBI 1 Radial", "OBI 2 Radial", "COM Radio Frequency", "ADF Frequency Code", "Transponder Code",
-    "Nav / Inst Lights", "Magnetos",
+    "Windows, Spot Planes, Quality",
+    "Axis Indicator",
+    "Full Screen Tower View",
+    "Titles on Windows",
+    "Shader",
+    "Stars",
+    "Clouds",
+    "Winds",
+    "Ground Texture",
+    "Crash Detect",
+    "Sound",
+    "Pause",
+    "Auto Coordination",
+    "Smoke Trail",
+    "Control Position Indicator",
+    "Realism (& effects)",
+    "Reliability",
+    "Control Panel Instruments",
+    "Mouse Sensitivities",
+    "Joystick Sensitivities",
+    "Keyboard Sensitivities",
+    "Air Traffic Control Comm.",
+    "Elevator Trim",
+    "Control Positions",
+    "NAV 1 Frequency",
+    "NAV 2 Frequency",
+    "OBI 1 Radial",
+    "OBI 2 Radial",
+    "COM Radio Frequency",
+    "ADF Frequency Code",
+    "Transponder Code",
+    "Nav / Inst Lights",
+    "Magnetos",
 };
 
 // The value text each window shows for the fixture source mode.
 const char* const fixture_values[window_count] = {
-    "", "Big V", "On", "On", "Off", "On", "", "", "Sml Rect", "Detect", "On", "Off", "On", "Off", "Off",
-    " 57%", "100%", "", "", "", "", "On", "", "", "110.50", "113.90", "045", "270", "121.90", "350",
-    "1200", "Off", "Both",
+    "",    "Big V", "On",     "On",     "Off",  "On",   "",       "",    "Sml Rect", "Detect", "On",
+    "Off", "On",    "Off",    "Off",    " 57%", "100%", "",       "",    "",         "",       "On",
+    "",    "",      "110.50", "113.90", "045",  "270",  "121.90", "350", "1200",     "Off",    "Both",
 };
 
 const char* const heading = "Source Mode = mode1.mod ";
 const char* const fixture_title = "Dusk approach, runway 36";
 
-void put_text(int offset, const char* text) {
-  std::memcpy(program.source_image + offset, text, std::strlen(text));
-}
+void put_text(int offset, const char* text) { std::memcpy(program.source_image + offset, text, std::strlen(text)); }
 
 // The window flags the screens should show: set with the program's flags,
 // never read back from them, so a key that changes a flag unasked shows.
@@ -58,7 +82,7 @@ void load_fixture() {
   bytes image = mode_image(fixture_title);
   std::memcpy(program.source_image, image.data(), mode_size);
   const std::pair<int, int> settings[] = {
-      {178, 0}, {180, 1}, {182, 1}, {184, 0}, {186, 1}, {188, 2}, {189, 1}, {190, 1}, {191, 0},
+      {178, 0}, {180, 1}, {182, 1}, {184, 0}, {186, 1},   {188, 2},  {189, 1}, {190, 1}, {191, 0},
       {193, 1}, {194, 1}, {196, 0}, {198, 1}, {297, 100}, {299, 57}, {513, 0}, {514, 3},
   };
   for (auto [offset, value] : settings) program.source_image[offset] = static_cast<uint8_t>(value);
@@ -263,9 +287,13 @@ TEST_F(WindowEditor, ControlBytesInDigitFieldsShowAsTheirGlyphs) {
   const char* values[window_count];
   std::copy(std::begin(fixture_values), std::end(fixture_values), values);
   values[24] = " 10.50";
-  values[28] = "1\x07" "1.90";
+  values[28] =
+      "1\x07"
+      "1.90";
   values[30] = "120\x08";
-  values[29] = "3\x0A" "0";
+  values[29] =
+      "3\x0A"
+      "0";
   values[26] = "04\x0D";
   run_editor({0, scan_end});
   expect_editor_screen(22, 32, values);
@@ -288,11 +316,10 @@ TEST_F(WindowEditor, HighBytesInDigitFieldsShowOneGlyphEach) {
 // Offsets that belong to no window, as inclusive ranges.
 bool in_no_window(int k) {
   const std::pair<int, int> ranges[] = {
-      {0, 53}, {83, 109}, {119, 125}, {139, 165}, {181, 181}, {183, 183}, {185, 185}, {187, 187},
-      {195, 195}, {197, 197}, {199, 214}, {218, 219}, {221, 232}, {237, 240}, {298, 298}, {300, 300},
-      {332, 334}, {337, 337}, {339, 340}, {344, 344}, {347, 347}, {352, 352}, {355, 355}, {360, 360},
-      {366, 366}, {371, 371}, {376, 376}, {381, 381}, {387, 387}, {392, 409}, {411, 471}, {478, 479},
-      {482, 491}, {496, 512}, {515, 517},
+      {0, 53},    {83, 109},  {119, 125}, {139, 165}, {181, 181}, {183, 183}, {185, 185}, {187, 187}, {195, 195},
+      {197, 197}, {199, 214}, {218, 219}, {221, 232}, {237, 240}, {298, 298}, {300, 300}, {332, 334}, {337, 337},
+      {339, 340}, {344, 344}, {347, 347}, {352, 352}, {355, 355}, {360, 360}, {366, 366}, {371, 371}, {376, 376},
+      {381, 381}, {387, 387}, {392, 409}, {411, 471}, {478, 479}, {482, 491}, {496, 512}, {515, 517},
   };
   if (k >= 302 && k <= 330 && k % 2 == 0) return true;
   for (auto [first, last] : ranges)
@@ -308,7 +335,7 @@ std::vector<int> select_window(int window) {
 
 TEST_F(WindowEditor, MarksSetAndClearExactlyTheWindowsMaskBytes) {
   const int set_sizes[window_count] = {74, 1, 1, 1, 1, 1, 26, 32, 1, 1, 1, 1, 1, 1, 1, 2, 1,
-                                       11, 4, 9, 3, 1, 2, 6, 5, 5, 6, 6, 5, 3, 4, 1, 1};
+                                       11, 4, 9, 3, 1, 2, 6,  5,  5, 6, 6, 5, 3, 4, 1, 1};
   for (int w = 0; w < window_count; ++w) {
     SCOPED_TRACE(testing::Message() << "window " << w);
     std::memset(program.clone_mask, 5, mode_size);

@@ -19,8 +19,7 @@ BOOL WINAPI leave_to_program(DWORD) { return TRUE; }
 int main() {
   wchar_t folder[32768];
   DWORD n = GetEnvironmentVariableW(L"KORVALEN_LOCALAPPDATA", folder, sizeof folder / sizeof folder[0]);
-  if (n == 0 || n >= sizeof folder / sizeof folder[0] || !SetEnvironmentVariableW(L"LOCALAPPDATA", folder))
-    return 125;
+  if (n == 0 || n >= sizeof folder / sizeof folder[0] || !SetEnvironmentVariableW(L"LOCALAPPDATA", folder)) return 125;
   // This program's own name, quoted or not, and the blanks after it.
   wchar_t* rest = GetCommandLineW();
   if (*rest == L'"') {
