@@ -20,7 +20,12 @@ struct screens_record {
   int16_t all_marked;         // A marked every target: they become "*.mod"
 };
 
-extern screens_record screens;
+inline screens_record screens;
 
 // Gives the lists' blocks back and empties the record, as at program start.
-void reset_screens_record();
+inline void reset_screens_record() {
+  forget_list(screens.target_list);
+  forget_list(screens.template_list);
+  forget_list(screens.source_list);
+  screens = screens_record{};
+}
