@@ -14,7 +14,10 @@
 const char* page_mode_hex() {
   const uint8_t* image = page_buffer(mode_size);
   std::string lines = hex_bytes(image, title_offsets());
-  for (int w = 0; w < window_count; ++w) lines += "\n" + hex_bytes(image, window_offsets(w));
+  for (int w = 0; w < window_count; ++w) {
+    lines += '\n';
+    lines += hex_bytes(image, window_offsets(w));
+  }
   page_said() = lines;
   return page_said().c_str();
 }
