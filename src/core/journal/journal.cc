@@ -34,10 +34,10 @@ struct run_journal {
   uint32_t outcome_first = 0;
   std::vector<journal_written> outcome;
   std::vector<journal_identity> outcome_ids;  // empty unless a file has a new identity
-  // The written files' paths, as hashes, each once: an open-addressed
-  // table, twice as large as what it holds at least (0 stands for none).
+  // The hash of each recorded file's path as it is written, counted once
+  // a path at the run's end. A record is at least an image, so the entry's
+  // 64 MB bound also bounds this list.
   std::vector<uint64_t> written_paths;
-  size_t written_count = 0;
   std::string dir;
   journal_handle file = -1;
   uint32_t number = 0;
@@ -206,26 +206,11 @@ void note_record() {
   if (item >= '1' && item <= '9') journal.head.menu_items |= 1u << (item - '0');
 }
 
-void note_written_path(uint64_t h) {
-  std::vector<uint64_t>& table = journal.written_paths;
-  if (2 * (journal.written_count + 1) > table.size()) {
-    std::vector<uint64_t> old;
-    old.swap(table);
-    table.assign(old.empty() ? 1024 : 2 * old.size(), 0);
-    journal.written_count = 0;
-    for (uint64_t kept : old)
-      if (kept) note_written_path(kept);
-  }
-  if (h == 0) h = 1;
-  size_t mask = table.size() - 1;
-  for (size_t at = h & mask;; at = (at + 1) & mask) {
-    if (table[at] == h) return;
-    if (table[at] == 0) {
-      table[at] = h;
-      ++journal.written_count;
-      return;
-    }
-  }
+// The number of files written, each path once.
+uint32_t distinct_written_paths() {
+  std::vector<uint64_t>& paths = journal.written_paths;
+  std::sort(paths.begin(), paths.end());
+  return static_cast<uint32_t>(std::unique(paths.begin(), paths.end()) - paths.begin());
 }
 
 // The outcome of the block last committed, into the bytes to write next.
@@ -348,7 +333,7 @@ void journal_file_outcome(size_t k, const char* path, bool written, const journa
   if (k >= journal.outcome.size()) return;
   if (journal.outcome[k] != journal_written::written && written) {
     ++journal.head.written;
-    note_written_path(path_hash(path));
+    journal.written_paths.push_back(path_hash(path));
   }
   journal.outcome[k] = written ? journal_written::written : journal_written::not_written;
   if (identity_after) {
@@ -378,7 +363,7 @@ void journal_end_run(journal_stop why) {
     journal.head.state = journal_state::ended;
   }
   // The head counts files, each path once.
-  journal.head.written = static_cast<uint32_t>(journal.written_count);
+  journal.head.written = distinct_written_paths();
   write_head(reason);
   // Let go: a later write of this process (the tests run many in one)
   // makes an entry of its own.

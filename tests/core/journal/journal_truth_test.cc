@@ -140,6 +140,21 @@ TEST_F(JournalTruth, ARunStoppedBySignalCountsAndUndoesWhatItWrote) {
   EXPECT_TRUE(new_targets().empty());
 }
 
+// A file that two target entries name is written twice and counted once,
+// in a block of its own each time (the blocks grow 1, 2, 4 ...), and the
+// undo puts its first old bytes back.
+TEST_F(JournalTruth, AFileNamedTwiceCountsOnceAndComesBackAsItWas) {
+  put_targets(6);
+  program_run run = korvalen({"-d", "T*.mod", "t0005.mod", "t0000.mod"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(count_of(run.output, "Done!"), 8u) << run.output;
+  program_run history = korvalen({"--history"});
+  EXPECT_EQ(history_files(history.output, 1), 6) << history.output;
+  program_run undo = korvalen({"--undo"});
+  EXPECT_EQ(undo.status, 0) << undo.output;
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(read_file(dir + "/" + names[i]), old_images[i]) << names[i];
+}
+
 // An undo cut short by Ctrl-C leaves the run partly undone, as the history
 // says with the files left; --undo of the run again finishes it, and both
 // undos are listed.
