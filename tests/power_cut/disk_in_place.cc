@@ -1,6 +1,5 @@
 #include "disk_in_place.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,12 +9,6 @@
 #include <vector>
 
 namespace {
-
-std::string system_reason(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-std::string join(const std::string& prefix, const std::string& name) {
-  return prefix.empty() ? name : prefix + "/" + name;
-}
 
 bool key_of(const std::string& path, file_key& key) {
   struct stat st;
@@ -75,17 +68,10 @@ std::map<std::string, file_key> disk_in_place::kept() const {
 bool disk_in_place::clear(const std::string& relative, const std::map<std::string, file_key>& keep,
                           std::set<std::string>& directories, std::string& problem) {
   std::string here = relative.empty() ? root_ : root_ + "/" + relative;
-  DIR* d = opendir(here.c_str());
-  if (!d) {
-    problem = system_reason("cannot list " + here);
-    return false;
-  }
   std::vector<std::string> names;
-  while (dirent* e = readdir(d))
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-  closedir(d);
+  if (!names_in_directory(here, names, problem)) return false;
   for (const std::string& name : names) {
-    std::string inner = join(relative, name), path = root_ + "/" + inner;
+    std::string inner = joined_path(relative, name), path = root_ + "/" + inner;
     if (in_fresh(inner)) continue;
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) {

@@ -16,25 +16,12 @@ namespace {
 
 constexpr size_t sector = 512;
 
-std::string system_reason(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-std::string join(const std::string& prefix, const std::string& name) {
-  return prefix.empty() ? name : prefix + "/" + name;
-}
-
 bool read_into(const std::string& root, const std::string& relative, disk_tree& tree, std::string& problem) {
   std::string here = relative.empty() ? root : root + "/" + relative;
-  DIR* d = opendir(here.c_str());
-  if (!d) {
-    problem = system_reason("cannot list " + here);
-    return false;
-  }
   std::vector<std::string> names;
-  while (dirent* e = readdir(d))
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-  closedir(d);
+  if (!names_in_directory(here, names, problem)) return false;
   for (const std::string& name : names) {
-    std::string path = here + "/" + name, inner = join(relative, name);
+    std::string path = here + "/" + name, inner = joined_path(relative, name);
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) {
       problem = system_reason("cannot look at " + path);
@@ -77,6 +64,24 @@ void put_at(disk_bytes& content, uint64_t offset, const uint8_t* data, size_t n)
 
 }  // namespace
 
+std::string system_reason(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+bool names_in_directory(const std::string& directory, std::vector<std::string>& names, std::string& problem) {
+  DIR* d = opendir(directory.c_str());
+  if (!d) {
+    problem = system_reason("cannot list " + directory);
+    return false;
+  }
+  while (dirent* e = readdir(d))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+  closedir(d);
+  return true;
+}
+
+std::string joined_path(const std::string& prefix, const std::string& name) {
+  return prefix.empty() ? name : prefix + "/" + name;
+}
+
 bool read_tree(const std::string& root, disk_tree& tree, std::string& problem) {
   tree = {};
   return read_into(root, "", tree, problem);
@@ -108,15 +113,8 @@ bool write_tree(const std::string& root, const disk_tree& tree, std::string& pro
 }
 
 bool empty_directory(const std::string& root, std::string& problem) {
-  DIR* d = opendir(root.c_str());
-  if (!d) {
-    problem = system_reason("cannot list " + root);
-    return false;
-  }
   std::vector<std::string> names;
-  while (dirent* e = readdir(d))
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-  closedir(d);
+  if (!names_in_directory(root, names, problem)) return false;
   for (const std::string& name : names) {
     std::string path = root + "/" + name;
     struct stat st;
@@ -408,7 +406,7 @@ void disk_model::walk(const std::vector<std::map<std::string, int>>& entries, co
                       disk_files* files) const {
   if (!met.insert(dir).second) return;  // a directory reached twice is walked once
   for (const auto& [name, n] : entries[static_cast<size_t>(dir)]) {
-    std::string path = join(prefix, name);
+    std::string path = joined_path(prefix, name);
     if (nodes_[static_cast<size_t>(n)].directory) {
       tree.directories.insert(path);
       walk(entries, contents, n, path, tree, met, files);

@@ -33,6 +33,16 @@ bool write_tree(const std::string& root, const disk_tree& tree, std::string& pro
 // Removes everything under root, root itself kept.
 bool empty_directory(const std::string& root, std::string& problem);
 
+// The names in a directory, "." and ".." left out; false, with the reason,
+// when it cannot be listed.
+bool names_in_directory(const std::string& directory, std::vector<std::string>& names, std::string& problem);
+
+// what, then the system's words for the last error.
+std::string system_reason(const std::string& what);
+
+// A path below the tree's root: name alone at the top, else prefix/name.
+std::string joined_path(const std::string& prefix, const std::string& name);
+
 struct logged_operation {
   uint32_t kind;  // a logged_kind
   int32_t fd;
