@@ -157,3 +157,24 @@ program_run run_korvalen_binary(const std::vector<std::string>& args, const run_
   wine_args.insert(wine_args.end(), args.begin(), args.end());
   return run_program(KORVALEN_SOURCE_DIR "/tests/wine/run", wine_args, options);
 }
+
+std::string read_until(int fd, const std::string& word) {
+  std::string out;
+  char buf[256];
+  while (out.find(word) == std::string::npos) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+std::string read_all(int fd) {
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) out.append(buf, static_cast<size_t>(n));
+  return out;
+}

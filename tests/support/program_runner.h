@@ -35,3 +35,8 @@ program_run run_program(const std::string& program, const std::vector<std::strin
 // (tests/wine/run, which runs again a run that wine failed to start), so
 // that the same cases check both builds.
 program_run run_korvalen_binary(const std::vector<std::string>& args, const run_options& options = {});
+
+// What a program writes into the pipe fd, read until it holds word or the
+// pipe ends; and read to the pipe's end.
+std::string read_until(int fd, const std::string& word);
+std::string read_all(int fd);

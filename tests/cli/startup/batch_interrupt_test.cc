@@ -116,15 +116,6 @@ class BatchInterrupt : public StartupRun {
   }
 };
 
-std::string read_all(int fd) {
-  std::string out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
-    if (n > 0) out.append(buf, static_cast<size_t>(n));
-  return out;
-}
-
 }  // namespace
 
 // korvalen -d 'T*.mod' | head -1: the reader goes after the first line, and
@@ -184,13 +175,8 @@ TEST_F(BatchInterrupt, EndingSignalsTakeEffectBetweenTargets) {
     fcntl(out[0], F_SETPIPE_SZ, 4096);  // 300 lines cannot fit in it
     pid_t pid = start(out[1]);
     close(out[1]);
-    std::string log;
-    char buf[256];
-    while (log.find("Done!") == std::string::npos) {
-      ssize_t n = read(out[0], buf, sizeof buf);
-      ASSERT_GT(n, 0) << strsignal(sig);
-      log.append(buf, static_cast<size_t>(n));
-    }
+    std::string log = read_until(out[0], "Done!");
+    ASSERT_NE(log.find("Done!"), std::string::npos) << strsignal(sig);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the pipe fills
     kill(pid, sig);
     log += read_all(out[0]);
@@ -218,13 +204,8 @@ TEST_F(BatchInterrupt, ASignalIgnoredAtTheStartStaysIgnored) {
   pid_t pid = start(out[1]);
   sigaction(SIGHUP, &before, nullptr);
   close(out[1]);
-  std::string log;
-  char buf[256];
-  while (log.find("Done!") == std::string::npos) {
-    ssize_t n = read(out[0], buf, sizeof buf);
-    ASSERT_GT(n, 0);
-    log.append(buf, static_cast<size_t>(n));
-  }
+  std::string log = read_until(out[0], "Done!");
+  ASSERT_NE(log.find("Done!"), std::string::npos);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   kill(pid, SIGHUP);
   log += read_all(out[0]);

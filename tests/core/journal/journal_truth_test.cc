@@ -86,16 +86,10 @@ struct JournalTruth : StartupRun {
     }
     close(out[1]);
     program_run run;
-    char buf[256];
-    while (run.output.find(wait_for) == std::string::npos) {
-      ssize_t n = read(out[0], buf, sizeof buf);
-      if (n <= 0) break;
-      run.output.append(buf, static_cast<size_t>(n));
-    }
+    run.output = read_until(out[0], wait_for);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the pipe fills
     kill(pid, sig);
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0) run.output.append(buf, static_cast<size_t>(n));
+    run.output += read_all(out[0]);
     close(out[0]);
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
@@ -289,20 +283,14 @@ TEST_F(JournalTruth, ARunStillGoingOnIsNotUndone) {
     _exit(127);
   }
   close(out[1]);
-  std::string log;
-  char buf[256];
-  while (log.find("Done!") == std::string::npos) {
-    ssize_t n = read(out[0], buf, sizeof buf);
-    ASSERT_GT(n, 0);
-    log.append(buf, static_cast<size_t>(n));
-  }
+  std::string log = read_until(out[0], "Done!");
+  ASSERT_NE(log.find("Done!"), std::string::npos);
   // The run is held by its full pipe.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   program_run undo = korvalen({"--undo", "1"});
   program_run history = korvalen({"--history"});
   kill(pid, SIGTERM);
-  while (read(out[0], buf, sizeof buf) > 0) {
-  }
+  read_all(out[0]);
   close(out[0]);
   waitpid(pid, nullptr, 0);
   EXPECT_EQ(undo.status, 2);
