@@ -4,23 +4,21 @@
 // a call (the memory may grow and move).
 export const modeSize = 518;
 export const templateSize = 618;
-export const legacyTemplateSize = 568;
 export const windowCount = 33;
 export const kinds = { mode: 0, template: 1, legacyTemplate: 2, other: -1 };
 
 export function makeCore(m) {
   m._page_start();
   const encoder = new TextEncoder();
-  const decoder = new TextDecoder();
 
-  function put(bytes, at = 0, room = 0) {
-    const p = m._page_buffer(Math.max(at + bytes.length, room));
+  function put(bytes, at = 0) {
+    const p = m._page_buffer(at + bytes.length);
     m.HEAPU8.set(bytes, p + at);
     return p;
   }
-  function take(n, at = 0) {
-    const p = m._page_buffer(at + n);
-    return m.HEAPU8.slice(p + at, p + at + n);
+  function take(n) {
+    const p = m._page_buffer(n);
+    return m.HEAPU8.slice(p, p + n);
   }
   function text(pointer) {
     return m.UTF8ToString(pointer);
@@ -32,6 +30,13 @@ export function makeCore(m) {
     const p = m._page_buffer(at + bytes.length + 1);
     m.HEAPU8.set(bytes, p + at);
     m.HEAPU8[p + at + bytes.length] = 0;
+  }
+
+  // Reads the template into the module's state; false for bytes that are
+  // no template.
+  function loadTemplate(bytes) {
+    put(bytes);
+    return m._page_load_template(bytes.length);
   }
 
   const windowNames = [];
@@ -46,9 +51,7 @@ export function makeCore(m) {
     // The template's bytes as the program leaves them once read (a legacy
     // template upgraded), or null for bytes that are no template.
     readTemplate(bytes) {
-      put(bytes);
-      if (!m._page_load_template(bytes.length)) return null;
-      return this.templateBytes();
+      return loadTemplate(bytes) ? this.templateBytes() : null;
     },
     // An empty template: every window NOCLONE, the mask clear.
     emptyTemplate() {
@@ -60,14 +63,14 @@ export function makeCore(m) {
       return take(n);
     },
     flags(templateBytes) {
-      this.readTemplate(templateBytes);
+      loadTemplate(templateBytes);
       const flags = [];
       for (let w = 0; w < windowCount; ++w) flags.push(m._page_window_flag(w));
       return flags;
     },
     // The template with the window set CLONE (true) or NOCLONE.
     withWindow(templateBytes, window, clone) {
-      this.readTemplate(templateBytes);
+      loadTemplate(templateBytes);
       m._page_set_window(window, clone ? 1 : 0);
       return this.templateBytes();
     },
@@ -75,7 +78,7 @@ export function makeCore(m) {
     // What the clone by the template from the source leaves in each image;
     // withheld: merged as a dry run, nothing written.
     clone(templateBytes, source, images, withheld = false) {
-      this.readTemplate(templateBytes);
+      loadTemplate(templateBytes);
       put(source);
       m._page_set_source();
       const all = new Uint8Array(images.length * modeSize);
@@ -155,18 +158,12 @@ export function makeCore(m) {
     readTable(tableName, tableBytes, files) {
       m._page_table_files_clear();
       for (const f of files) {
-        const name = encoder.encode(f.name);
-        const all = new Uint8Array(f.bytes.length + name.length + 1);
-        all.set(f.bytes);
-        all.set(name, f.bytes.length);
-        put(all);
+        put(f.bytes);
+        putText(f.name, f.bytes.length);
         m._page_table_file(f.bytes.length);
       }
-      const name = encoder.encode(tableName);
-      const all = new Uint8Array(tableBytes.length + name.length + 1);
-      all.set(tableBytes);
-      all.set(name, tableBytes.length);
-      put(all);
+      put(tableBytes);
+      putText(tableName, tableBytes.length);
       const count = m._page_read_table(tableBytes.length);
       if (count < 0) return { refusal: text(m._page_refusal()) };
       const notSet = text(m._page_refusal()).split("\n").filter((line) => line !== "");

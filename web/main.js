@@ -2,12 +2,13 @@
 // its keys and editor, editing.js), the files' ways in and out
 // (storage.js) and the JSON document (json_document.js), over the C++ core
 // (core.js).
-import { makeCore, windowCount } from "./core.js";
+import { kinds, makeCore, windowCount } from "./core.js";
 import { makeModel, sameBytes } from "./model.js";
 import { wireEditing } from "./editing.js";
 import { escapeHtml, makeGrid } from "./grid.js";
 import { jsonDocument } from "./json_document.js";
-import { download, readFolder, readGiven, saveInPlace, zipOf } from "./storage.js";
+import { download, readFolder, readGiven, saveInPlace } from "./storage.js";
+import { zipFiles } from "./zip.js";
 
 const $ = (id) => document.getElementById(id);
 const core = makeCore(await startModule());
@@ -55,7 +56,7 @@ function drawControls() {
   $("export-csv").disabled = $("export-json").disabled = model.files.length === 0;
   drawHistory();
   drawTemplate();
-  const others = model.files.filter((f) => f.reason || f.kind !== 0);
+  const others = model.files.filter((f) => f.kind !== kinds.mode);
   $("others").hidden = others.length === 0;
   $("others-list").innerHTML = others
     .map((f) => `<li>${escapeHtml(f.name)}: ${escapeHtml(f.reason || (f === model.template ? "the template" : "a template"))}</li>`)
@@ -150,7 +151,7 @@ $("save").addEventListener("click", async () => {
     for (const { file, why } of refused) lines.push(`${file.name} left alone: ${why}.`);
   }
   if (zipped.length) {
-    download("korvalen.zip", zipOf(zipped), "application/zip");
+    download("korvalen.zip", zipFiles(zipped), "application/zip");
     for (const f of zipped) f.saved = f.bytes;
     lines.push(`${zipped.length} files saved into korvalen.zip.`);
   }
@@ -159,8 +160,8 @@ $("save").addEventListener("click", async () => {
 });
 
 $("save-template").addEventListener("click", () => {
-  download(model.template.handMade ? "korvalen.mct" : model.template.name, model.template.bytes);
-  say(`The template saved as ${model.template.handMade ? "korvalen.mct" : model.template.name}.`);
+  download(model.template.name, model.template.bytes);
+  say(`The template saved as ${model.template.name}.`);
 });
 
 function undo() {

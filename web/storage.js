@@ -3,7 +3,6 @@
 // or the browser's private storage), and the save, in place through the
 // handles or as a .zip to download.
 import { sameBytes } from "./model.js";
-import { zipFiles } from "./zip.js";
 
 export async function readGiven(fileList) {
   return Promise.all([...fileList].map(async (f) => ({ name: f.name, bytes: new Uint8Array(await f.arrayBuffer()) })));
@@ -54,8 +53,4 @@ export function download(name, bytes, type = "application/octet-stream") {
   a.click();
   a.remove();
   setTimeout(() => URL.revokeObjectURL(url), 1000);
-}
-
-export function zipOf(files) {
-  return zipFiles(files.map((f) => ({ name: f.name, bytes: f.bytes })));
 }

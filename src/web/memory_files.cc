@@ -26,7 +26,7 @@ bool put_file(const std::string& path, const uint8_t* bytes, size_t n) {
 bool take_file(const std::string& path, uint8_t* bytes, size_t n) {
   file_ref f = open_for_reading(path.c_str());
   if (f < 0) return false;
-  bool whole = file_length(f) == static_cast<long>(n) && read_at(f, 0, bytes, n) == n;
+  bool whole = file_length(f) == static_cast<long>(n) && read_whole(f, bytes, n) == static_cast<long>(n);
   close_file(f);
   return whole;
 }

@@ -1,4 +1,4 @@
-// The C API the page's JavaScript calls (web/korvalen_core.js wraps it).
+// The C API the page's JavaScript calls (web/core.js wraps it).
 // Bytes and texts cross in one transfer buffer in the module's memory: the
 // page writes a file's bytes there before a call, and reads a call's bytes
 // back from there. The program state is the one record of core; the page

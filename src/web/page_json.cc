@@ -18,8 +18,7 @@ const char* page_mode_hex() {
     lines += '\n';
     lines += hex_bytes(image, window_offsets(w));
   }
-  page_said() = lines;
-  return page_said().c_str();
+  return page_give(std::move(lines));
 }
 
 const char* page_template_states(int size) {
@@ -32,6 +31,5 @@ const char* page_template_states(int size) {
              std::to_string(shown.byte_count) + "\t" + (shown.agrees ? "1" : "0") + "\t" + shown.text + "\n";
   }
   for (int offset : mask_outside_windows(bytes)) lines += std::to_string(offset) + " ";
-  page_said() = lines;
-  return page_said().c_str();
+  return page_give(std::move(lines));
 }

@@ -5,3 +5,6 @@
 #include <string>
 
 std::string& page_said();
+
+// Keeps text as what the call says and gives it back.
+const char* page_give(std::string text);

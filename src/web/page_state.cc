@@ -21,7 +21,16 @@ std::string& page_said() {
   return said;
 }
 
+const char* page_give(std::string text) {
+  page_said() = std::move(text);
+  return page_said().c_str();
+}
+
 const char* page_refusal() { return page_said().c_str(); }
+
+const char* page_size_refusal(int size) {
+  return page_give(not_a_kind_reason(size < 0 ? 0 : static_cast<uint64_t>(size)));
+}
 
 uint8_t* page_buffer(int size) {
   if (size > 0 && transfer.size() < static_cast<size_t>(size)) transfer.resize(static_cast<size_t>(size));

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "core/formats/file_kind.h"
 #include "core/state/ascii_case.h"
 #include "core/state/program_state.h"
 #include "core/values/csv_text.h"
 #include "core/values/value_table.h"
 #include "core/values/window_setting.h"
 #include "web/page_api.h"
-#include "web/page_refusals.h"
 #include "web/page_said.h"
 
 namespace {
@@ -79,14 +79,14 @@ int page_read_table(int length) {
       continue;
     }
     std::vector<uint8_t>& bytes = results.try_emplace(k, files[static_cast<size_t>(k)].bytes).first->second;
-    int kind = page_file_kind(static_cast<int>(bytes.size()));
-    std::string why =
-        kind == page_other ? size_refusal(static_cast<int>(bytes.size())) : settings_refusal(kind, entry.settings);
+    file_kind kind = kind_of_size(bytes.size());
+    std::string why = kind == file_kind::none ? not_a_kind_reason(bytes.size())
+                                              : settings_misfit(entry.settings, is_template_kind(kind));
     if (!why.empty()) {
       page_said() += "Cannot set " + files[static_cast<size_t>(k)].name + ": " + why + ".\n";
       continue;
     }
-    if (kind == page_mode)
+    if (kind == file_kind::mode)
       set_mode_image(bytes.data(), entry.settings);
     else
       set_template_image(bytes.data(), entry.settings);

@@ -12,23 +12,13 @@
 #include "core/values/value_texts.h"
 #include "core/values/window_setting.h"
 #include "web/page_api.h"
-#include "web/page_refusals.h"
 #include "web/page_said.h"
-
-namespace {
-
-const char* give(std::string text) {
-  page_said() = std::move(text);
-  return page_said().c_str();
-}
-
-}  // namespace
 
 const char* page_shown_mode() {
   csv_record row = value_table_row("", page_buffer(mode_size));
   std::string lines = row[1];
   for (size_t k = 2; k < row.size(); ++k) lines += "\n" + row[k];
-  return give(lines);
+  return page_give(lines);
 }
 
 void page_step(int window, int step) {
@@ -42,16 +32,16 @@ int page_set(int window) {
   window_setting setting;
   std::string why;
   if (window < 0 || window >= window_count) {
-    give("no window has that number");
+    page_give("no window has that number");
     return 0;
   }
   if (!read_window_setting(window, value, setting, why)) {
-    give(why);
+    page_give(why);
     return 0;
   }
-  std::string refusal = settings_refusal(page_mode, {setting});
+  std::string refusal = settings_misfit({setting}, false);
   if (!refusal.empty()) {
-    give(refusal);
+    page_give(refusal);
     return 0;
   }
   set_mode_image(image, {setting});
@@ -65,5 +55,5 @@ const char* page_changes() {
     if (!lines.empty()) lines += "\n";
     lines += change.label + "\t" + glyphs_in_utf8(change.old_text) + "\t" + glyphs_in_utf8(change.new_text);
   }
-  return give(lines);
+  return page_give(lines);
 }

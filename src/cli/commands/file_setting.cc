@@ -41,18 +41,6 @@ std::vector<image_change> template_changes(const uint8_t* before, int flags, con
   return changes;
 }
 
-// Whether every setting is for a file of this kind; why not when not.
-bool settings_suit(const std::vector<window_setting>& settings, bool is_template, std::string& why) {
-  for (const window_setting& s : settings)
-    if (s.for_template != is_template) {
-      why = is_template
-                ? "a template takes CLONE or NOCLONE, not a mode file's value (" + bare_window_name(s.window) + ")"
-                : "a mode file takes values, not CLONE or NOCLONE (" + bare_window_name(s.window) + ")";
-      return false;
-    }
-  return true;
-}
-
 }  // namespace
 
 void forget_dry_images() { dry_images.clear(); }
@@ -67,7 +55,8 @@ file_set set_found_file(const std::vector<window_setting>& settings, bool dry, s
     return set;
   }
   bool is_template = is_template_kind(kind);
-  if (!settings_suit(settings, is_template, set.reason)) return set;
+  set.reason = settings_misfit(settings, is_template);
+  if (!set.reason.empty()) return set;
   if (settings.empty()) {  // a table's record whose cells leave every window as it is
     set.result = set_result::unchanged;
     return set;

@@ -59,3 +59,12 @@ bool set_template_image(uint8_t* image, const std::vector<window_setting>& setti
   }
   return true;
 }
+
+std::string settings_misfit(const std::vector<window_setting>& settings, bool is_template) {
+  for (const window_setting& s : settings)
+    if (s.for_template != is_template)
+      return is_template
+                 ? "a template takes CLONE or NOCLONE, not a mode file's value (" + bare_window_name(s.window) + ")"
+                 : "a mode file takes values, not CLONE or NOCLONE (" + bare_window_name(s.window) + ")";
+  return "";
+}

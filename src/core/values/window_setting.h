@@ -37,4 +37,8 @@ bool read_window_setting(int window, std::string_view value, window_setting& set
 // image, in their order; false, image unchanged, when a setting is not for
 // that kind of file.
 bool set_mode_image(uint8_t* image, const std::vector<window_setting>& settings);
+
+// Why a mode file (is_template false) or a template takes none of the
+// settings, in --set's words; "" when every setting is for it.
+std::string settings_misfit(const std::vector<window_setting>& settings, bool is_template);
 bool set_template_image(uint8_t* image, const std::vector<window_setting>& settings);
