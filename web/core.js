@@ -170,7 +170,9 @@ export function makeCore(m) {
       const set = [];
       for (let k = 0; k < count; ++k) {
         const index = m._page_table_result(k);
-        set.push({ file: files[index], bytes: take(files[index].bytes.length) });
+        // A legacy template comes back upgraded, as --set-from leaves one.
+        const size = this.kind(files[index].bytes.length) === kinds.legacyTemplate ? templateSize : files[index].bytes.length;
+        set.push({ file: files[index], bytes: take(size) });
       }
       return { set, notSet };
     },

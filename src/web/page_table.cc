@@ -86,6 +86,11 @@ int page_read_table(int length) {
       page_said() += "Cannot set " + files[static_cast<size_t>(k)].name + ": " + why + ".\n";
       continue;
     }
+    if (kind == file_kind::legacy_template) {
+      // Upgraded as --set upgrades one: its flag words need the full size.
+      bytes.resize(template_size);
+      upgrade_legacy_image(bytes.data());
+    }
     if (kind == file_kind::mode)
       set_mode_image(bytes.data(), entry.settings);
     else

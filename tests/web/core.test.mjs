@@ -86,6 +86,17 @@ test("the CSV table is read back unchanged into the same bytes", () => {
   assert.match(core.readTable("t.csv", new TextEncoder().encode("Title\r\nx\r\n"), files).refusal, /no File column/);
 });
 
+test("a table sets a legacy template as --set-from does: upgraded to the full size", () => {
+  const legacy = { name: "old.mct", bytes: new Uint8Array(568) };
+  const table = `File,"${core.windowNames[0]}"\r\nold.mct,CLONE\r\n`;
+  const read = core.readTable("t.csv", new TextEncoder().encode(table), [legacy]);
+  assert.equal(read.refusal, undefined);
+  assert.equal(read.set.length, 1);
+  assert.equal(read.set[0].bytes.length, templateSize);
+  assert.equal(core.flags(read.set[0].bytes)[0], 1);
+  assert.deepEqual(core.flags(read.set[0].bytes).slice(1), new Array(32).fill(0));
+});
+
 test("the zip holds each file, deflated or stored, with its CRC-32", () => {
   assert.equal(crc32(new TextEncoder().encode("123456789")), 0xcbf43926);
   const entries = [{ name: "a.mod", bytes: new Uint8Array(518) }, { name: "ü.mod", bytes: bytes(3, (k) => k) }];
