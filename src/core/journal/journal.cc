@@ -377,8 +377,6 @@ void journal_end_run(journal_stop why) {
   journal = std::move(next);
 }
 
-uint32_t journal_run_number() { return journal.number; }
-
 void reset_journal() {
   close_journal_file(journal.file);
   void (*report)(const char*) = journal.report;

@@ -77,9 +77,6 @@ void journal_written_unrecorded();
 // flushed; why the run stopped, when it did. The entry is let go.
 void journal_end_run(journal_stop why = journal_stop::none);
 
-// The number of this run's entry; 0 while it has none.
-uint32_t journal_run_number();
-
 // Closes this run's entry and forgets it, the description and the origin:
 // the journal is on again, as at start (for the tests).
 void reset_journal();

@@ -444,18 +444,11 @@ bool journal_record_is_sound(const journal_file_record& r) {
   return before_template || after_template;
 }
 
+namespace {
+
 void journal_block_add(journal_block_check& block, const journal_record_view& record) {
   ++block.count;
   block.sum = journal_checksum_more(block.sum, record.payload + record.length, 4);
-}
-
-bool journal_block_step(journal_block_check& block, const journal_record_view& record, uint64_t at) {
-  if (!journal_block_ends(block, record)) {
-    journal_block_add(block, record);
-    return false;
-  }
-  block = {at + record.size, 0, 0};
-  return true;
 }
 
 bool journal_block_ends(const journal_block_check& block, const journal_record_view& end) {
@@ -464,6 +457,17 @@ bool journal_block_ends(const journal_block_check& block, const journal_record_v
   uint64_t start = in.u64();
   uint32_t count = in.u32(), sum = in.u32();
   return start == block.start && count == block.count && sum == block.sum;
+}
+
+}  // namespace
+
+bool journal_block_step(journal_block_check& block, const journal_record_view& record, uint64_t at) {
+  if (!journal_block_ends(block, record)) {
+    journal_block_add(block, record);
+    return false;
+  }
+  block = {at + record.size, 0, 0};
+  return true;
 }
 
 void encode_journal_block_end(uint64_t start, const uint8_t* records, size_t n, std::vector<uint8_t>& out) {

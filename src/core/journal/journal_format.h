@@ -210,8 +210,6 @@ struct journal_block_check {
   uint64_t start = 0;
   uint32_t count = 0, sum = 0;
 };
-void journal_block_add(journal_block_check& block, const journal_record_view& record);
-bool journal_block_ends(const journal_block_check& block, const journal_record_view& end);
 // One record, standing at at, taken into the block: true when it ends the
 // block whole (the next block then begins after it, at block.start).
 bool journal_block_step(journal_block_check& block, const journal_record_view& record, uint64_t at);
