@@ -13,3 +13,10 @@ bool enter_directory(const char* path, std::string& reason);
 // True when a and b both stand and are the same directory by the system's
 // identity of it; false when either cannot be looked at.
 bool same_directory(const std::string& a, const std::string& b);
+
+// The current directory; false when it cannot be had.
+bool current_directory(std::string& dir);
+
+// Whether a path stands by itself (from the root, or on Windows from a
+// drive), not under the current directory.
+bool path_is_whole(const char* path);

@@ -40,3 +40,17 @@ bool same_directory(const std::string& a, const std::string& b) {
   return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
          ia.nFileIndexLow == ib.nFileIndexLow;
 }
+
+bool current_directory(std::string& dir) {
+  wchar_t buf[MAX_PATH * 4];
+  DWORD n = GetCurrentDirectoryW(sizeof buf / sizeof buf[0], buf);
+  if (n == 0 || n >= sizeof buf / sizeof buf[0]) return false;
+  dir = narrow_name(buf);
+  return !dir.empty();
+}
+
+bool path_is_whole(const char* path) {
+  return path[0] == '\\' || path[0] == '/' ||
+         (((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) && path[1] == ':' &&
+          (path[2] == '\\' || path[2] == '/'));
+}

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/working_directory.h"
 #include "core/journal/journal_platform.h"
 #include "core/journal/journal_store.h"
 #include "core/locks/lock_waits.h"

@@ -100,10 +100,3 @@ uint32_t journal_process_id();
 // Removes an entry's file unless a running program holds it; false when it
 // stays.
 bool remove_journal_file(const std::string& path);
-
-// The current directory; false when it cannot be had.
-bool current_directory(std::string& dir);
-
-// Whether a path stands by itself (from the root, or on Windows from a
-// drive), not under the current directory.
-bool path_is_whole(const char* path);

@@ -361,12 +361,3 @@ bool remove_journal_file(const std::string& path) {
   ::close(fd);
   return removed;
 }
-
-bool current_directory(std::string& dir) {
-  char buf[PATH_MAX];
-  if (!getcwd(buf, sizeof buf)) return false;
-  dir = buf;
-  return true;
-}
-
-bool path_is_whole(const char* path) { return path[0] == '/'; }

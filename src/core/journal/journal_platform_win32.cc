@@ -350,19 +350,5 @@ bool remove_journal_file(const std::string& path) {
   return !wide.empty() && DeleteFileW(wide.c_str());
 }
 
-bool current_directory(std::string& dir) {
-  wchar_t buf[MAX_PATH * 4];
-  DWORD n = GetCurrentDirectoryW(sizeof buf / sizeof buf[0], buf);
-  if (n == 0 || n >= sizeof buf / sizeof buf[0]) return false;
-  dir = narrow_name(buf);
-  return !dir.empty();
-}
-
-bool path_is_whole(const char* path) {
-  return path[0] == '\\' || path[0] == '/' ||
-         (((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) && path[1] == ':' &&
-          (path[2] == '\\' || path[2] == '/'));
-}
-
 // The lock file's owner is the folder's, which is checked.
 bool journal_lock_trusted(const std::string&, std::string&) { return true; }

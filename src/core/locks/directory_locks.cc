@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/files/file_platform.h"
+#include "core/files/working_directory.h"
 #include "core/journal/journal_platform.h"
 #include "core/locks/directory_lock.h"
 #include "core/locks/lock_waits.h"

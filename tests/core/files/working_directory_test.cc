@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/files/working_directory.h"
-#include "core/journal/journal_platform.h"
 #include "test_support.h"
 
 namespace {
