@@ -165,18 +165,17 @@ const char* put_back_text(put_back_result result, bool dry) {
 }
 
 struct undo_tally {
-  uint32_t number = 0;
-  bool dry = false;
   bool all_back = true;
 };
 undo_tally tally;
+const journal_entry* chosen_entry = nullptr;  // the entry being undone
 
 void show_put_back(const put_back_outcome& outcome) {
   const char* kind = outcome.how == journal_put_back::in_place ? "Mode File" : "Template File";
-  std::string text = put_back_text(outcome.result, tally.dry);
+  std::string text = put_back_text(outcome.result, program.dry_run);
   size_t at = text.find("%u");
-  if (at != std::string::npos) text.replace(at, 2, std::to_string(tally.number));
-  if (outcome.result == put_back_result::failed && !tally.dry && outcome.reason && outcome.reason[0])
+  if (at != std::string::npos) text.replace(at, 2, std::to_string(chosen_entry->number));
+  if (outcome.result == put_back_result::failed && !program.dry_run && outcome.reason && outcome.reason[0])
     text += std::string(" (") + outcome.reason + ")";
   print_at_cursor("                             %s ", kind);
   put_name(outcome.path, std::strlen(outcome.path));
@@ -186,8 +185,6 @@ void show_put_back(const put_back_outcome& outcome) {
       outcome.result == put_back_result::failed)
     tally.all_back = false;
 }
-
-const journal_entry* chosen_entry = nullptr;
 
 // The line that begins an undo, once its entry checks out whole. The run's
 // directory is named where it is not this one: the paths below are the
@@ -213,7 +210,6 @@ void show_undo_head() {
     if (wanted == 0) refuse("--undo takes the number of a run as --history shows it.");
   }
   journal_listing listing = all_heads();
-  tally.dry = program.dry_run;
   for (size_t k = 0; k < listing.entries.size(); ++k) {
     journal_entry& e = listing.entries[k];
     if (wanted && e.number != wanted) continue;
@@ -225,7 +221,6 @@ void show_undo_head() {
     undo_end end = undo_end::damaged;
     if (e.check == journal_entry_check::whole) {
       read_menu_items(e);
-      tally.number = e.number;
       chosen_entry = &e;
       end = undo_journal_entry(e.number, show_undo_head, show_put_back,
                                program.dry_run ? put_back_writes::withheld : put_back_writes::made, problem);

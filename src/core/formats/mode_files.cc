@@ -152,7 +152,7 @@ bool upgrade_legacy_template(const char* name) {
   return holding_directory_of(name, [&] {
     kept_template was = keep_template();
     if (!read_legacy_template(name)) return false;
-    if (write_template(name)) return true;
+    if (write_template_now(name)) return true;
     give_template_back(was);
     return false;
   });

@@ -108,7 +108,7 @@ csv_record value_table_header() {
 csv_record value_table_row(const std::string& file, const uint8_t* image) {
   std::string title = shown_title(image);
   csv_record row{file, title.substr(1, title.size() - 2)};
-  for (int w = 0; w < window_count; ++w) row.push_back(glyphs_in_utf8(shown_value(w, image)));
+  for (std::string& text : shown_window_texts(image, mode_size)) row.push_back(std::move(text));
   return row;
 }
 

@@ -14,21 +14,11 @@ bool starts_with_ignoring_case(const std::string& name, std::string_view start) 
   return start.size() <= name.size() && same_text_ignoring_case(name.data(), start.data(), start.size());
 }
 
-// "A, B and C".
-std::string listed(const std::vector<int>& windows) {
+// "A, B and C" (last " and "), or "A, B or C".
+std::string listed(const std::vector<int>& windows, const char* last = " and ") {
   std::string text;
   for (size_t i = 0; i < windows.size(); ++i) {
-    if (i > 0) text += i + 1 == windows.size() ? " and " : ", ";
-    text += bare_window_name(windows[i]);
-  }
-  return text;
-}
-
-// "A, B or C".
-std::string listed_as_choices(const std::vector<int>& windows) {
-  std::string text;
-  for (size_t i = 0; i < windows.size(); ++i) {
-    if (i > 0) text += i + 1 == windows.size() ? " or " : ", ";
+    if (i > 0) text += i + 1 == windows.size() ? last : ", ";
     text += bare_window_name(windows[i]);
   }
   return text;
@@ -107,7 +97,7 @@ int find_window(std::string_view text, std::string& why) {
   bool digits = !name.empty() && name.find_first_not_of("0123456789") == std::string_view::npos;
   if (starting.empty())
     why = "no template window is named so" +
-          (digits ? std::string() : "; the nearest names are " + listed_as_choices(nearest_windows(name))) +
+          (digits ? std::string() : "; the nearest names are " + listed(nearest_windows(name), " or ")) +
           " (the names are those of korvalen --show, the numbers 0 to 32)";
   else
     why = "it could be " + listed(starting) + "; give more of the name";
