@@ -313,8 +313,11 @@ TEST_F(BatchInterrupt, ARunCutByKillNineAnywhereIsUndoneWhole) {
     exit_status(pid);
     size_t written = count_new();
     cut_midway += written > 0 && written < names.size();
-    bool entry = std::filesystem::exists(journal_entries_dir() + "/run-00000001");
-    ASSERT_TRUE(entry || written == 0) << "round " << round << ": " << written << " written without an entry";
+    // A run cut between making its entry and writing its first block leaves
+    // the entry empty: it holds no run, and no file of it may be written.
+    std::error_code ec;
+    bool entry = std::filesystem::file_size(journal_entries_dir() + "/run-00000001", ec) > 0 && !ec;
+    ASSERT_TRUE(entry || written == 0) << "round " << round << ": " << written << " written without a recorded block";
     undo_all(entry ? 0 : 2);
   }
   close(null_fd);
