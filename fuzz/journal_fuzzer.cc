@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/working_directory.h"
 #include "core/journal/journal_format.h"
 #include "core/journal/journal_platform.h"
 #include "core/journal/journal_store.h"
